@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The operations the system needs of a grid. Places and sizes are in twips (1/1440 inch);
+// cells are counted from 0 and texts are UTF-8. Setting Rows or Cols adds or removes rows at
+// the bottom or columns at the right: the remaining cells keep their texts, new cells are empty.
+class CellGrid {
+public:
+    virtual ~CellGrid() = default;
+
+    virtual std::int32_t Rows() const = 0;
+    virtual void SetRows(std::int32_t rows) = 0;
+    virtual std::int32_t Cols() const = 0;
+    virtual void SetCols(std::int32_t cols) = 0;
+
+    virtual std::string TextMatrix(std::int32_t row, std::int32_t col) const = 0;
+    virtual void SetTextMatrix(std::int32_t row, std::int32_t col, const std::string& text) = 0;
+
+    // 0 is text at the left and top of the cell.
+    virtual std::int16_t ColAlignment(std::int32_t col) const = 0;
+    virtual void SetColAlignment(std::int32_t col, std::int16_t alignment) = 0;
+    virtual std::int32_t ColWidth(std::int32_t col) const = 0;
+    virtual void SetColWidth(std::int32_t col, std::int32_t twips) = 0;
+    virtual std::int32_t RowHeight(std::int32_t row) const = 0;
+    virtual void SetRowHeight(std::int32_t row, std::int32_t twips) = 0;
+
+    // The current cell, which a click on a cell makes current before the grid reports the click.
+    virtual std::int32_t Row() const = 0;
+    virtual std::int32_t Col() const = 0;
+
+    // Distance from the grid's top (left) edge to the row's top (the column's left) edge, as the
+    // grid shows it now, scrolling included.
+    virtual std::int32_t RowPos(std::int32_t row) const = 0;
+    virtual std::int32_t ColPos(std::int32_t col) const = 0;
+
+    // The grid's place in its window's client area.
+    virtual float Left() const = 0;
+    virtual float Top() const = 0;
+};

@@ -1,0 +1,4 @@
+#include "evaluate/cEvaluate.h"
+
+void cEvaluate::MatrixDeterminant() {}
+

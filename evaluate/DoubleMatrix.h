@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// rows x cols doubles in one contiguous row-major block, indexed (row, column) from 0.
+class DoubleMatrix {
+public:
+    DoubleMatrix() = default;
+    DoubleMatrix(std::int32_t rows, std::int32_t cols, double fill = 0.0)
+        : rows_(rows), cols_(cols), values_(static_cast<std::size_t>(rows) * cols, fill) {
+        assert(rows >= 0 && cols >= 0);
+    }
+    // Takes a row-major block of exactly rows * cols values.
+    DoubleMatrix(std::int32_t rows, std::int32_t cols, std::vector<double> values)
+        : rows_(rows), cols_(cols), values_(std::move(values)) {
+        assert(values_.size() == static_cast<std::size_t>(rows) * cols);
+    }
+
+    std::int32_t rows() const { return rows_; }
+    std::int32_t cols() const { return cols_; }
+    bool empty() const { return values_.empty(); }
+
+    double& operator()(std::int32_t row, std::int32_t col) {
+        assert(row >= 0 && row < rows_ && col >= 0 && col < cols_);
+        return values_[static_cast<std::size_t>(row) * cols_ + col];
+    }
+    double operator()(std::int32_t row, std::int32_t col) const {
+        assert(row >= 0 && row < rows_ && col >= 0 && col < cols_);
+        return values_[static_cast<std::size_t>(row) * cols_ + col];
+    }
+
+    double* rowData(std::int32_t row) { return values_.data() + static_cast<std::size_t>(row) * cols_; }
+    const double* rowData(std::int32_t row) const {
+        return values_.data() + static_cast<std::size_t>(row) * cols_;
+    }
+    double* data() { return values_.data(); }
+    const double* data() const { return values_.data(); }
+
+    // Gives every element a new value of 0.0 and the new size.
+    void resize(std::int32_t rows, std::int32_t cols) {
+        rows_ = rows;
+        cols_ = cols;
+        values_.assign(static_cast<std::size_t>(rows) * cols, 0.0);
+    }
+
+    bool operator==(const DoubleMatrix&) const = default;
+
+private:
+    std::int32_t rows_ = 0;
+    std::int32_t cols_ = 0;
+    std::vector<double> values_;
+};

@@ -1,0 +1,6 @@
+#include "evaluate/cEvaluate.h"
+
+void cEvaluate::ExchangeRows() {}
+
+void cEvaluate::ExchangeColumns() {}
+

@@ -1,0 +1,69 @@
+#include "evaluate/GridExchange.h"
+
+#include "evaluate/Messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+void ShowErrorBox(MessageSink& messages, const std::string& message) {
+    messages.ShowMessage(message, msg::kTitleError);
+}
+
+std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
+                                           MessageSink& messages, const NumberFormat& format) {
+    const std::int32_t rows = grid.Rows();
+    const std::int32_t cols = grid.Cols();
+    if (rows < 1 || cols < 1 || rows > kMaxGridCount || cols > kMaxGridCount) {
+        ShowErrorBox(messages, msg::kGridSize);
+        return std::nullopt;
+    }
+    // The block grows as cells pass their test, so a stop at an early empty cell allocates
+    // little even when the grid is large.
+    std::vector<double> values;
+    const std::size_t total = static_cast<std::size_t>(rows) * cols;
+    values.reserve(std::min<std::size_t>(total, std::size_t{1} << 16));
+    for (std::int32_t i = 0; i < rows; ++i) {
+        for (std::int32_t j = 0; j < cols; ++j) {
+            const std::string text = grid.TextMatrix(i, j);
+            std::optional<double> value;
+            if (form == ReadForm::Checking && text.empty()) {
+                ShowErrorBox(messages, msg::kNumericMatrix);
+                return std::nullopt;
+            }
+            value = ParseNumericText(text, format);
+            if (!value) {
+                ShowErrorBox(messages, msg::kNumericMatrix);
+                return std::nullopt;
+            }
+            values.push_back(*value);
+        }
+    }
+    return DoubleMatrix(rows, cols, std::move(values));
+}
+
+void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows) {
+    for (std::int32_t c = 0; c < columns; ++c) {
+        grid.SetColAlignment(c, kCellAlignment);
+        grid.SetColWidth(c, kCellWidth);
+    }
+    for (std::int32_t r = 0; r < rows; ++r)
+        grid.SetRowHeight(r, kCellHeight);
+}
+
+void WriteGridMatrix(CellGrid& grid, const DoubleMatrix& matrix, const NumberFormat& format) {
+    grid.SetRows(matrix.rows());
+    grid.SetCols(matrix.cols());
+    FormatGrid(grid, matrix.cols(), matrix.rows());
+    for (std::int32_t i = 0; i < matrix.rows(); ++i) {
+        const double* row = matrix.rowData(i);
+        for (std::int32_t j = 0; j < matrix.cols(); ++j)
+            grid.SetTextMatrix(i, j, CellTextFromNumber(row[j], format));
+    }
+}
+
+bool AllFinite(const DoubleMatrix& matrix) {
+    const double* p = matrix.data();
+    const std::size_t n = static_cast<std::size_t>(matrix.rows()) * matrix.cols();
+    return std::all_of(p, p + n, [](double x) { return std::isfinite(x); });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "evaluate/CellGrid.h"
+#include "evaluate/DoubleMatrix.h"
+#include "evaluate/MessageSink.h"
+#include "evaluate/NumberText.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Column alignment, column width and row height of every formatted grid.
+inline constexpr std::int16_t kCellAlignment = 0;
+inline constexpr std::int32_t kCellWidth = 560;
+inline constexpr std::int32_t kCellHeight = 280;
+
+// The largest count of rows or columns an operation accepts.
+inline constexpr std::int32_t kMaxGridCount = 32767;
+
+enum class ReadForm {
+    Checking, // stops with a box at the first empty cell
+    Plain,    // no test for empty cells
+};
+
+// The error box: the message, the title "Error" and one OK button.
+void ShowErrorBox(MessageSink& messages, const std::string& message);
+
+// Reads the grid row by row into a matrix of its size. Stops with a box, and gives nothing, at
+// the first cell whose text does not read as a number (in the checking form an empty cell is
+// one), or when the grid has no cells or more than 32767 rows or columns.
+std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
+                                           MessageSink& messages, const NumberFormat& format);
+
+// Every column left-top aligned and 560 twips wide, then every row 280 twips high.
+void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows);
+
+// Sizes the grid to the matrix, formats it and writes every element as text.
+void WriteGridMatrix(CellGrid& grid, const DoubleMatrix& matrix, const NumberFormat& format);
+
+// True when every element is a finite double.
+bool AllFinite(const DoubleMatrix& matrix);

@@ -1,0 +1,5 @@
+#include "evaluate/MemoryWorkbench.h"
+
+MemoryWorkbench::MemoryWorkbench() : a(2, 2), b(2, 2), r(2, 2) {
+    r.Fill(2, 2, {"0", "0", "0", "0"});
+}

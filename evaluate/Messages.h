@@ -1,0 +1,26 @@
+#pragma once
+
+// Every text the system shows in a message box, used exactly as they stand.
+namespace msg {
+
+inline constexpr char kTitleError[] = "Error";
+inline constexpr char kTitleMessage[] = "Message";
+
+inline constexpr char kNumericMatrix[] = "Enter Numeric Value For The Matrix";
+inline constexpr char kGridSize[] = "A Matrix Must Have From 1 To 32767 Rows And Columns";
+inline constexpr char kOutsideDouble[] = "Result Is Outside The Range Of A Double";
+
+inline constexpr char kSizesMatch[] = "Row and Column Sizes Of The Two Matrices Should Match";
+inline constexpr char kColumnsMatchRows[] =
+    " Number Of Columns Of The First Matrix Should Match The Number Of Rows Of The Second Matrix";
+inline constexpr char kSquare[] = "Input Matrix Should Be A Square Matrix";
+
+inline constexpr char kTimesNumeric[] = "Enter Numeric Value For The Number Of Times";
+inline constexpr char kTimesNotNegative[] = "Enter A value Greater Than Or Equal To Zero";
+inline constexpr char kTimesAtMost32766[] = "Enter A value Less Than Or Equal To 32766";
+
+inline constexpr char kExchangeNumber[] = "Enter An Appropriate Value For Row1";
+
+inline constexpr char kInverseZero[] = "Cannot Find Inverse As Determinant Is Equal To Zero";
+
+} // namespace msg

@@ -1,0 +1,161 @@
+#include "evaluate/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct NumberParts {
+    bool negative = false;
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    bool exponentNegative = false;
+    std::string_view expDigits;
+};
+
+// Splits a text into its parts, or gives nothing when it does not follow the grammar.
+std::optional<NumberParts> SplitNumber(std::string_view text, const NumberFormat& format) {
+    const std::string_view sep = format.decimalSeparator.empty() ? std::string_view(".")
+                                                                  : std::string_view(format.decimalSeparator);
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    NumberParts parts;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        parts.negative = text[i] == '-';
+        ++i;
+    }
+    std::size_t start = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    parts.intDigits = text.substr(start, i - start);
+    if (text.substr(i, sep.size()) == sep) {
+        i += sep.size();
+        start = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        parts.fracDigits = text.substr(start, i - start);
+    }
+    if (parts.intDigits.empty() && parts.fracDigits.empty())
+        return std::nullopt;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            parts.exponentNegative = text[i] == '-';
+            ++i;
+        }
+        start = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        parts.expDigits = text.substr(start, i - start);
+        if (parts.expDigits.empty())
+            return std::nullopt;
+    }
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    if (i != n)
+        return std::nullopt;
+    return parts;
+}
+
+// The decimal exponent of the leading digit, saturated; used only to tell an overflow from an
+// underflow when the conversion reports a value out of range.
+std::int64_t LeadingMagnitude(const NumberParts& parts) {
+    std::int64_t exponent = 0;
+    for (char c : parts.expDigits) {
+        exponent = exponent * 10 + (c - '0');
+        if (exponent > 1'000'000'000)
+            break;
+    }
+    if (parts.exponentNegative)
+        exponent = -exponent;
+    std::int64_t position = static_cast<std::int64_t>(parts.intDigits.size());
+    for (char c : parts.intDigits) {
+        if (c != '0')
+            return position + exponent;
+        --position;
+    }
+    for (char c : parts.fracDigits) {
+        if (c != '0')
+            return position + exponent;
+        --position;
+    }
+    return std::numeric_limits<std::int64_t>::min();
+}
+
+std::optional<double> Convert(const NumberParts& parts) {
+    std::string buffer;
+    buffer.reserve(parts.intDigits.size() + parts.fracDigits.size() + parts.expDigits.size() + 5);
+    buffer.append(parts.intDigits.empty() ? std::string_view("0") : parts.intDigits);
+    buffer.push_back('.');
+    buffer.append(parts.fracDigits.empty() ? std::string_view("0") : parts.fracDigits);
+    if (!parts.expDigits.empty()) {
+        buffer.push_back('e');
+        if (parts.exponentNegative)
+            buffer.push_back('-');
+        buffer.append(parts.expDigits);
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                        std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // A number too small for a double reads as zero; one too large is not a double.
+        if (LeadingMagnitude(parts) > 0)
+            return std::nullopt;
+        value = 0.0;
+    } else if (result.ec != std::errc() || result.ptr != buffer.data() + buffer.size()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return parts.negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<double> ParseNumericText(std::string_view text, const NumberFormat& format) {
+    const auto parts = SplitNumber(text, format);
+    if (!parts)
+        return std::nullopt;
+    return Convert(*parts);
+}
+
+bool IsNumericText(std::string_view text, const NumberFormat& format) {
+    return ParseNumericText(text, format).has_value();
+}
+
+double NumberFromCellText(std::string_view text, const NumberFormat& format) {
+    return ParseNumericText(text, format).value_or(0.0);
+}
+
+std::string CellTextFromNumber(double value, const NumberFormat& format) {
+    if (value == 0.0)
+        return "0";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, 15);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(result.ptr - buffer) + 4);
+    for (const char* p = buffer; p != result.ptr; ++p) {
+        if (*p == '.')
+            text.append(format.decimalSeparator);
+        else if (*p >= 'a' && *p <= 'z')
+            text.push_back(static_cast<char>(*p - 'a' + 'A'));
+        else
+            text.push_back(*p);
+    }
+    return text;
+}
+
+double RoundHalfEven(double value) {
+    // nearbyint rounds in the current mode, which the program never changes from
+    // round-to-nearest-even.
+    return std::nearbyint(value);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How numbers are written and read in the user's locale. Only the decimal separator varies.
+struct NumberFormat {
+    std::string decimalSeparator = ".";
+};
+
+// True for optional blanks, an optional sign, a decimal number with the locale's separator
+// (12, 12., 12.5, .5), an optional exponent (e or E, optional sign, digits) and optional
+// blanks, whose value is a finite double.
+bool IsNumericText(std::string_view text, const NumberFormat& format = {});
+
+// The nearest double to a text that IsNumericText accepts; nothing for any other text.
+std::optional<double> ParseNumericText(std::string_view text, const NumberFormat& format = {});
+
+// The nearest double to a text that IsNumericText accepts; 0.0 for any other text.
+double NumberFromCellText(std::string_view text, const NumberFormat& format = {});
+
+// What "%.15G" writes, with the locale's separator; a zero of negative sign is written "0".
+std::string CellTextFromNumber(double value, const NumberFormat& format = {});
+
+// The whole number nearest to value, halves going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double value);

@@ -1,0 +1,6 @@
+#include "evaluate/cEvaluate.h"
+
+void cEvaluate::RotateRightMatrix() {}
+
+void cEvaluate::RotateBottomMatrix() {}
+

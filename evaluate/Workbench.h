@@ -1,0 +1,36 @@
+#pragma once
+
+#include "evaluate/CellGrid.h"
+#include "evaluate/MessageSink.h"
+#include "evaluate/NumberText.h"
+
+#include <string>
+
+// The parameter boxes of the operation chooser.
+enum class ChooserBox {
+    ExchangeRows1,
+    ExchangeRows2,
+    ExchangeColumns1,
+    ExchangeColumns2,
+    RotateRight,
+    RotateBottom,
+};
+
+// Everything an operation reaches outside itself: the three grids, the size boxes of A, the
+// chooser's parameter boxes, the message boxes and the number format of the user's locale.
+class Workbench {
+public:
+    virtual ~Workbench() = default;
+
+    virtual CellGrid& GridA() = 0;
+    virtual CellGrid& GridB() = 0;
+    virtual CellGrid& GridR() = 0;
+
+    virtual void SetRowsAText(const std::string& text) = 0;
+    virtual void SetColumnsAText(const std::string& text) = 0;
+
+    virtual std::string ChooserText(ChooserBox box) = 0;
+
+    virtual MessageSink& Messages() = 0;
+    virtual NumberFormat Format() const = 0;
+};

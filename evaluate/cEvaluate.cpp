@@ -1,0 +1,18 @@
+#include "evaluate/cEvaluate.h"
+
+#include "evaluate/Messages.h"
+
+std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
+    return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format());
+}
+
+bool cEvaluate::WriteResult(const DoubleMatrix& result) {
+    if (!AllFinite(result)) {
+        ShowError(msg::kOutsideDouble);
+        return false;
+    }
+    WriteGridMatrix(bench_.GridR(), result, bench_.Format());
+    return true;
+}
+
+void cEvaluate::ShowError(const std::string& message) { ShowErrorBox(bench_.Messages(), message); }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "evaluate/DoubleMatrix.h"
+#include "evaluate/GridExchange.h"
+#include "evaluate/Workbench.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The operations of the calculator. Each reads the grids it needs, checks them, computes, and
+// writes a result grid, or shows exactly one message box and changes nothing. The object keeps
+// no data of its own: a new one serves each press of "Evaluate".
+class cEvaluate {
+public:
+    explicit cEvaluate(Workbench& bench) : bench_(bench) {}
+
+    void AddMatrix();
+    void MoveMatrix();
+    void TransposeMatrix();
+    void MultiplyMatrix();
+    void MatrixTrace();
+    void MatrixDeterminant();
+    void RotateRightMatrix();
+    void RotateBottomMatrix();
+    void MatrixInverse();
+    void ExchangeRows();
+    void ExchangeColumns();
+    void MatrixAdjoint();
+
+private:
+    double DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k);
+    void RotateBlockColumns(DoubleMatrix& w, std::int16_t n, std::int16_t k);
+    void RotateRightOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
+    void RotateBottomOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
+    void MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
+                 std::int16_t cols, std::int16_t r0, std::int16_t c0);
+
+    // Reads a grid in the checking form; nothing when a box was shown.
+    std::optional<DoubleMatrix> ReadChecked(const CellGrid& grid);
+    // Writes a result into R, or shows the out-of-range box when an element is not finite.
+    bool WriteResult(const DoubleMatrix& result);
+    void ShowError(const std::string& message);
+
+    Workbench& bench_;
+};
