@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QWidget>
 #include <cmath>
 
@@ -20,3 +23,22 @@ int ToPixels(double twips, double dpi) { return static_cast<int>(std::lround(twi
 double FromPixels(int pixels, double dpi) { return std::round(pixels * 1440.0 / dpi); }
 
 } // namespace twips
+
+void UseDialogFont(QWidget* window) {
+    QFont font = window->font();
+    if (font.pointSizeF() > kDialogPointSize) {
+        font.setPointSizeF(kDialogPointSize);
+        window->setFont(font);
+    }
+}
+
+void FitCaption(QLabel* label) {
+    // The smallest font that stays readable; below it the caption is clipped instead.
+    constexpr double kSmallestPointSize = 6.0;
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() &&
+           font.pointSizeF() - 0.5 >= kSmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != label->font())
+        label->setFont(font);
+}

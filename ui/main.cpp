@@ -1,6 +1,12 @@
+#include "ui/fLumetra.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    fLumetra window;
+    QObject::connect(&window, &fLumetra::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,108 @@
+#include "ui/GridModel.h"
+
+#include "evaluate/GridExchange.h"
+
+namespace {
+
+// The grid's own look: the format every operation gives it, so formatting changes nothing.
+constexpr MemoryGrid::Look kGridLook{kCellAlignment, kCellWidth, kCellHeight};
+
+Qt::Alignment AlignmentFor(std::int16_t alignment) {
+    switch (alignment) {
+    case 0: return Qt::AlignLeft | Qt::AlignTop;
+    case 1: return Qt::AlignLeft | Qt::AlignVCenter;
+    case 2: return Qt::AlignLeft | Qt::AlignBottom;
+    case 3: return Qt::AlignHCenter | Qt::AlignTop;
+    case 4: return Qt::AlignCenter;
+    case 5: return Qt::AlignHCenter | Qt::AlignBottom;
+    case 6: return Qt::AlignRight | Qt::AlignTop;
+    case 7: return Qt::AlignRight | Qt::AlignVCenter;
+    case 8: return Qt::AlignRight | Qt::AlignBottom;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), store_(2, 2, kGridLook) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : store_.Rows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : store_.Cols();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(store_.TextMatrix(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(AlignmentFor(store_.ColAlignment(index.column())));
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    SetText(index.row(), index.column(), value.toString().toStdString());
+    return true;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Cells are edited through the editor box laid over them, never in place.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void GridModel::SetRows(std::int32_t rows) {
+    rows = std::max(rows, 0);
+    const std::int32_t old = store_.Rows();
+    if (rows > old) {
+        beginInsertRows(QModelIndex(), old, rows - 1);
+        store_.SetRows(rows);
+        endInsertRows();
+    } else if (rows < old) {
+        beginRemoveRows(QModelIndex(), rows, old - 1);
+        store_.SetRows(rows);
+        endRemoveRows();
+    }
+}
+
+void GridModel::SetCols(std::int32_t cols) {
+    cols = std::max(cols, 0);
+    const std::int32_t old = store_.Cols();
+    if (cols > old) {
+        beginInsertColumns(QModelIndex(), old, cols - 1);
+        store_.SetCols(cols);
+        endInsertColumns();
+    } else if (cols < old) {
+        beginRemoveColumns(QModelIndex(), cols, old - 1);
+        store_.SetCols(cols);
+        endRemoveColumns();
+    }
+}
+
+void GridModel::SetText(std::int32_t row, std::int32_t col, const std::string& text) {
+    if (row < 0 || row >= store_.Rows() || col < 0 || col >= store_.Cols())
+        return;
+    store_.SetTextMatrix(row, col, text);
+    const QModelIndex cell = index(row, col);
+    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
+}
+
+void GridModel::SetColAlignment(std::int32_t col, std::int16_t alignment) {
+    if (col < 0 || col >= store_.Cols() || store_.ColAlignment(col) == alignment)
+        return;
+    store_.SetColAlignment(col, alignment);
+    if (store_.Rows() > 0)
+        emit dataChanged(index(0, col), index(store_.Rows() - 1, col), {Qt::TextAlignmentRole});
+}

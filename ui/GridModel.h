@@ -1,0 +1,30 @@
+#pragma once
+
+#include "evaluate/MemoryGrid.h"
+
+#include <QAbstractTableModel>
+
+// The cell texts and formats of one grid, kept in an in-memory grid so that memory grows with
+// the cells that hold text. Resizing emits the row and column insert and remove signals.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const MemoryGrid& store() const { return store_; }
+    void SetRows(std::int32_t rows);
+    void SetCols(std::int32_t cols);
+    void SetText(std::int32_t row, std::int32_t col, const std::string& text);
+    void SetColAlignment(std::int32_t col, std::int16_t alignment);
+    void SetColWidth(std::int32_t col, std::int32_t twips) { store_.SetColWidth(col, twips); }
+    void SetRowHeight(std::int32_t row, std::int32_t twips) { store_.SetRowHeight(row, twips); }
+
+private:
+    MemoryGrid store_;
+};

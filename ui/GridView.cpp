@@ -1,0 +1,140 @@
+#include "ui/GridView.h"
+
+#include "ui/GridModel.h"
+#include "ui/Twips.h"
+
+#include "evaluate/GridExchange.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <algorithm>
+
+GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setModel(model_);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    const double d = dpi();
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->setMinimumSectionSize(1);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setHighlightSections(false);
+    }
+    // Every section starts at the formatted size, so formatting a large grid resizes nothing.
+    horizontalHeader()->setDefaultSectionSize(twips::ToPixels(kCellWidth, d));
+    verticalHeader()->setDefaultSectionSize(twips::ToPixels(kCellHeight, d));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setFocusPolicy(Qt::StrongFocus);
+    selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit cellClicked();
+    });
+}
+
+double GridView::dpi() const { return twips::Dpi(this); }
+
+void GridView::SetPlaceTwips(float left, float top, float width, float height) {
+    left_ = left;
+    top_ = top;
+    const double d = dpi();
+    setGeometry(twips::ToPixels(left, d), twips::ToPixels(top, d), twips::ToPixels(width, d),
+                twips::ToPixels(height, d));
+}
+
+std::int32_t GridView::Rows() const { return model_->rowCount(); }
+
+void GridView::SetRows(std::int32_t rows) {
+    const QModelIndex current = currentIndex();
+    model_->SetRows(rows);
+    if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
+        setCurrentIndex(model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
+                                      std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+}
+
+std::int32_t GridView::Cols() const { return model_->columnCount(); }
+
+void GridView::SetCols(std::int32_t cols) {
+    const QModelIndex current = currentIndex();
+    model_->SetCols(cols);
+    if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
+        setCurrentIndex(model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
+                                      std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+}
+
+std::string GridView::TextMatrix(std::int32_t row, std::int32_t col) const {
+    return model_->store().TextMatrix(row, col);
+}
+
+void GridView::SetTextMatrix(std::int32_t row, std::int32_t col, const std::string& text) {
+    model_->SetText(row, col, text);
+}
+
+std::int16_t GridView::ColAlignment(std::int32_t col) const { return model_->store().ColAlignment(col); }
+
+void GridView::SetColAlignment(std::int32_t col, std::int16_t alignment) {
+    model_->SetColAlignment(col, alignment);
+}
+
+std::int32_t GridView::ColWidth(std::int32_t col) const { return model_->store().ColWidth(col); }
+
+void GridView::SetColWidth(std::int32_t col, std::int32_t twips) {
+    if (col < 0 || col >= Cols())
+        return;
+    model_->SetColWidth(col, twips);
+    const int pixels = twips::ToPixels(model_->store().ColWidth(col), dpi());
+    if (horizontalHeader()->sectionSize(col) != pixels)
+        horizontalHeader()->resizeSection(col, pixels);
+}
+
+std::int32_t GridView::RowHeight(std::int32_t row) const { return model_->store().RowHeight(row); }
+
+void GridView::SetRowHeight(std::int32_t row, std::int32_t twips) {
+    if (row < 0 || row >= Rows())
+        return;
+    model_->SetRowHeight(row, twips);
+    const int pixels = twips::ToPixels(model_->store().RowHeight(row), dpi());
+    if (verticalHeader()->sectionSize(row) != pixels)
+        verticalHeader()->resizeSection(row, pixels);
+}
+
+std::int32_t GridView::Row() const { return std::max(currentIndex().row(), 0); }
+
+std::int32_t GridView::Col() const { return std::max(currentIndex().column(), 0); }
+
+std::int32_t GridView::RowPos(std::int32_t row) const {
+    const QRect area = viewport()->geometry();
+    return static_cast<std::int32_t>(twips::FromPixels(area.top() + rowViewportPosition(row), dpi()));
+}
+
+std::int32_t GridView::ColPos(std::int32_t col) const {
+    const QRect area = viewport()->geometry();
+    return static_cast<std::int32_t>(
+        twips::FromPixels(area.left() + columnViewportPosition(col), dpi()));
+}
+
+QRect GridView::CellRect(std::int32_t row, std::int32_t col) const {
+    return visualRect(model_->index(row, col));
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    // From the keyboard, Enter or F2 on the current cell does what a click on it does.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (currentIndex().isValid()) {
+            emit cellClicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "evaluate/CellGrid.h"
+
+#include <QTableView>
+
+class GridModel;
+
+// A grid of cell texts with no header rows or columns: every cell is a matrix element. Sizes
+// and places are given and reported in twips.
+class GridView : public QTableView, public CellGrid {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+
+    // Places the grid in its parent, in twips.
+    void SetPlaceTwips(float left, float top, float width, float height);
+
+    std::int32_t Rows() const override;
+    void SetRows(std::int32_t rows) override;
+    std::int32_t Cols() const override;
+    void SetCols(std::int32_t cols) override;
+    std::string TextMatrix(std::int32_t row, std::int32_t col) const override;
+    void SetTextMatrix(std::int32_t row, std::int32_t col, const std::string& text) override;
+    std::int16_t ColAlignment(std::int32_t col) const override;
+    void SetColAlignment(std::int32_t col, std::int16_t alignment) override;
+    std::int32_t ColWidth(std::int32_t col) const override;
+    void SetColWidth(std::int32_t col, std::int32_t twips) override;
+    std::int32_t RowHeight(std::int32_t row) const override;
+    void SetRowHeight(std::int32_t row, std::int32_t twips) override;
+    std::int32_t Row() const override;
+    std::int32_t Col() const override;
+    std::int32_t RowPos(std::int32_t row) const override;
+    std::int32_t ColPos(std::int32_t col) const override;
+    float Left() const override { return left_; }
+    float Top() const override { return top_; }
+
+    GridModel* gridModel() const { return model_; }
+    // The rectangle of a cell in the view's viewport, for tests and tools that click cells.
+    QRect CellRect(std::int32_t row, std::int32_t col) const;
+
+signals:
+    // A cell was clicked, after it became the current cell.
+    void cellClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    double dpi() const;
+
+    GridModel* model_;
+    float left_ = 0.0f;
+    float top_ = 0.0f;
+};

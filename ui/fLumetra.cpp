@@ -1,0 +1,370 @@
+#include "ui/fLumetra.h"
+
+#include "ui/AboutText.h"
+#include "ui/GridView.h"
+#include "ui/Twips.h"
+#include "ui/fFunctions.h"
+
+#include "evaluate/GridExchange.h"
+#include "evaluate/NumberText.h"
+#include "evaluate/cEvaluate.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kClientWidth = 9135;
+constexpr int kClientHeight = 6810;
+constexpr int kClientLeft = 3105;
+constexpr int kClientTop = 2685;
+constexpr int kChooserLeft = 5280;
+constexpr int kChooserTop = 3720;
+
+constexpr char kNumericRows[] = "Enter Numeric Value For Number Of Rows";
+constexpr char kNumericColumns[] = "Enter Numeric Value For Number Of Columns";
+constexpr char kRowsRange[] = "Enter A Number Of Rows From 1 To 32767";
+constexpr char kColumnsRange[] = "Enter A Number Of Columns From 1 To 32767";
+
+QRect PixelRect(int left, int top, int width, int height, double dpi) {
+    return QRect(twips::ToPixels(left, dpi), twips::ToPixels(top, dpi), twips::ToPixels(width, dpi),
+                 twips::ToPixels(height, dpi));
+}
+
+// A text converted to a 32-bit whole number, halves to even; nothing when it is out of range.
+std::optional<std::int32_t> WholeNumber(double value) {
+    const double whole = RoundHalfEven(value);
+    if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
+          whole <= std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int32_t>(whole);
+}
+
+} // namespace
+
+fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this) {
+    setObjectName("fLumetra");
+    setWindowTitle("Form1");
+    UseDialogFont(this);
+    BuildControls();
+    BuildMenus();
+    SetTabOrder();
+    Load();
+
+    const double dpi = twips::Dpi(this);
+    const int width = twips::ToPixels(kClientWidth, dpi);
+    const int height = twips::ToPixels(kClientHeight, dpi);
+    centralWidget()->resize(width, height);
+    resize(width, height + menuBar()->sizeHint().height());
+    QPoint place(twips::ToPixels(kClientLeft, dpi), twips::ToPixels(kClientTop, dpi));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() - width)));
+        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() - height)));
+    }
+    move(place);
+    tRowsA_->setFocus(Qt::OtherFocusReason);
+    qApp->installEventFilter(this);
+}
+
+fLumetra::~fLumetra() {
+    qApp->removeEventFilter(this);
+    delete chooser_.data();
+}
+
+void fLumetra::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    setCentralWidget(client);
+    const double dpi = twips::Dpi(this);
+
+    auto textBox = [&](const char* name, const char* text, int l, int t, int w, int h) {
+        auto* box = new QLineEdit(text, client);
+        box->setObjectName(name);
+        box->setGeometry(PixelRect(l, t, w, h, dpi));
+        return box;
+    };
+    auto button = [&](const char* name, const char* caption, int l, int t, int w, int h) {
+        auto* b = new QPushButton(caption, client);
+        b->setObjectName(name);
+        b->setGeometry(PixelRect(l, t, w, h, dpi));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto label = [&](const char* name, const char* caption, int l, int t, int w, int h) {
+        auto* lab = new QLabel(caption, client);
+        lab->setObjectName(name);
+        lab->setGeometry(PixelRect(l, t, w, h, dpi));
+        FitCaption(lab);
+        return lab;
+    };
+    auto grid = [&](const char* name, const char* accessible, int l, int t, int w, int h) {
+        auto* g = new GridView(client);
+        g->setObjectName(name);
+        g->setAccessibleName(accessible);
+        g->SetPlaceTwips(l, t, w, h);
+        return g;
+    };
+
+    // Created in the order of the design data, so later controls lie above earlier ones.
+    tOutputR_ = textBox("tOutputR", "", 4680, 4320, 1815, 285);
+    tOutputR_->setAccessibleName("Result cell");
+    Command1_ = button("Command1", "Functions", 6000, 4920, 855, 1335);
+    cExit_ = button("cExit", "Exit", 8040, 5640, 975, 375);
+    tInputB_ = textBox("tInputB", "", 8640, 6480, 495, 285);
+    tInputB_->setAccessibleName("Cell of operand B");
+    tInputB_->hide();
+    tInputA_ = textBox("tInputA", "", 8640, 6240, 495, 285);
+    tInputA_->setAccessibleName("Cell of operand A");
+    tInputA_->hide();
+    cEnterB_ = button("cEnterB", "E", 8880, 480, 255, 375);
+    cEnterB_->setAccessibleName("Enter size of operand B");
+    cEnterA_ = button("cEnterA", "E", 4200, 480, 255, 375);
+    cEnterA_->setAccessibleName("Enter size of operand A");
+    cAdd_ = button("cAdd", "Evaluate", 8040, 5040, 975, 375);
+    tColumnsB_ = textBox("tColumnsB", "2", 8400, 570, 375, 285);
+    tRowsB_ = textBox("tRowsB", "2", 6240, 570, 375, 285);
+    mDataGridA_ = grid("mDataGridA", "Operand A", 240, 1080, 4215, 2295);
+    tColumnsA_ = textBox("tColumnsA", "2", 3720, 570, 375, 285);
+    tRowsA_ = textBox("tRowsA", "2", 1560, 570, 375, 285);
+    mDataGridB_ = grid("mDataGridB", "Operand B", 4920, 1080, 4215, 2295);
+    mDataGridR_ = grid("mDataGridR", "Result", 240, 4320, 4215, 2295);
+    label("lResult", "RESULT:", 240, 3840, 735, 255)->setBuddy(mDataGridR_);
+    label("lOperandB", "OPERAND B:", 4920, 240, 1095, 255)->setBuddy(mDataGridB_);
+    label("lOperandA", "OPERAND A:", 240, 240, 1095, 255)->setBuddy(mDataGridA_);
+
+    Line1_ = new QFrame(client);
+    Line1_->setObjectName("Line1");
+    Line1_->setFrameShape(QFrame::HLine);
+    Line1_->setFrameShadow(QFrame::Plain);
+    Line1_->setLineWidth(1);
+    Line1_->setGeometry(0, twips::ToPixels(3600, dpi), twips::ToPixels(9000, dpi), 1);
+
+    label("lColumnsB", "Number Of Columns:", 6840, 600, 1455, 255)->setBuddy(tColumnsB_);
+    label("lRowsB", "Number Of Rows:", 4920, 630, 1335, 255)->setBuddy(tRowsB_);
+    label("lColumnsA", "Number Of Columns:", 2160, 600, 1455, 255)->setBuddy(tColumnsA_);
+    label("lRowsA", "Number Of Rows:", 240, 600, 1335, 255)->setBuddy(tRowsA_);
+    tRowsA_->setAccessibleName("Number Of Rows Of Operand A");
+    tColumnsA_->setAccessibleName("Number Of Columns Of Operand A");
+    tRowsB_->setAccessibleName("Number Of Rows Of Operand B");
+    tColumnsB_->setAccessibleName("Number Of Columns Of Operand B");
+
+    editorA_ = {mDataGridA_, tInputA_};
+    editorB_ = {mDataGridB_, tInputB_};
+    for (QLineEdit* box : {tInputA_, tInputB_})
+        box->installEventFilter(this);
+
+    connect(cEnterA_, &QPushButton::clicked, this, [this] {
+        if (CommitOpenEditor())
+            EnterSize(mDataGridA_, tRowsA_, tColumnsA_);
+    });
+    connect(cEnterB_, &QPushButton::clicked, this, [this] {
+        if (CommitOpenEditor())
+            EnterSize(mDataGridB_, tRowsB_, tColumnsB_);
+    });
+    connect(cExit_, &QPushButton::clicked, this, [this] {
+        if (CommitOpenEditor())
+            EndProgram();
+    });
+    connect(Command1_, &QPushButton::clicked, this, [this] {
+        if (CommitOpenEditor())
+            ToggleChooser();
+    });
+    connect(cAdd_, &QPushButton::clicked, this, [this] {
+        if (CommitOpenEditor())
+            Evaluate();
+    });
+    connect(mDataGridA_, &GridView::cellClicked, this, [this] { OpenEditor(editorA_); });
+    connect(mDataGridB_, &GridView::cellClicked, this, [this] { OpenEditor(editorB_); });
+    connect(mDataGridR_, &GridView::cellClicked, this, [this] { ShowResultCell(); });
+}
+
+void fLumetra::BuildMenus() {
+    mHelp_ = menuBar()->addMenu("&Help");
+    mHelp_->setObjectName("mHelp");
+    mHelp_->menuAction()->setObjectName("mHelpAction");
+    mContents_ = mHelp_->addAction("&Contents");
+    mContents_->setObjectName("mContents");
+    m1_ = mHelp_->addSeparator();
+    m1_->setObjectName("m1");
+    mAboutUs_ = mHelp_->addAction("&About Us");
+    mAboutUs_->setObjectName("mAboutUs");
+    mExit_ = menuBar()->addAction("&Exit");
+    mExit_->setObjectName("mExit");
+    menuBar()->setObjectName("menuBar");
+
+    connect(mAboutUs_, &QAction::triggered, this, &fLumetra::ShowAbout);
+    // A command in the menu bar moves no focus, so an open editor is not checked.
+    connect(mExit_, &QAction::triggered, this, &fLumetra::EndProgram);
+}
+
+void fLumetra::SetTabOrder() {
+    QWidget* order[] = {tRowsA_,  tColumnsA_, mDataGridA_, tRowsB_,  tColumnsB_,
+                        mDataGridB_, mDataGridR_, cAdd_,    cEnterA_, cEnterB_,
+                        tInputA_, tInputB_,   cExit_,      Command1_, tOutputR_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void fLumetra::Load() {
+    const NumberFormat format = Format();
+    for (auto [grid, rowsBox, columnsBox] :
+         {std::tuple{mDataGridA_, tRowsA_, tColumnsA_}, std::tuple{mDataGridB_, tRowsB_, tColumnsB_}}) {
+        const auto rows = WholeNumber(NumberFromCellText(rowsBox->text().toStdString(), format));
+        const auto cols = WholeNumber(NumberFromCellText(columnsBox->text().toStdString(), format));
+        grid->SetRows(rows.value_or(2));
+        grid->SetCols(cols.value_or(2));
+        for (std::int32_t c = 0; c < grid->Cols(); ++c) {
+            grid->SetColAlignment(c, kCellAlignment);
+            grid->SetColWidth(c, kCellWidth);
+        }
+        for (std::int32_t r = 0; r < grid->Rows(); ++r)
+            grid->SetRowHeight(r, kCellHeight);
+    }
+    FormatGrid(*mDataGridR_, 2, 2);
+    for (auto [r, c] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}})
+        mDataGridR_->SetTextMatrix(r, c, "0");
+}
+
+void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsBox) {
+    const NumberFormat format = Format();
+    // The rows half and the columns half are independent: a refused rows box does not stop
+    // the columns.
+    const auto count = [&](QLineEdit* box) -> std::optional<std::int32_t> {
+        const auto value = ParseNumericText(box->text().toStdString(), format);
+        if (!value)
+            return std::nullopt;
+        const double whole = RoundHalfEven(*value);
+        if (whole < 1 || whole > kMaxGridCount)
+            return 0;
+        return static_cast<std::int32_t>(whole);
+    };
+
+    const auto rows = count(rowsBox);
+    if (!rows) {
+        rowsBox->clear();
+        ShowErrorBox(messages_, kNumericRows);
+    } else if (*rows == 0) {
+        ShowErrorBox(messages_, kRowsRange);
+    } else {
+        grid->SetRows(*rows);
+        for (std::int32_t r = 0; r < grid->Rows(); ++r)
+            grid->SetRowHeight(r, kCellHeight);
+    }
+
+    const auto cols = count(columnsBox);
+    if (!cols) {
+        columnsBox->clear();
+        ShowErrorBox(messages_, kNumericColumns);
+    } else if (*cols == 0) {
+        ShowErrorBox(messages_, kColumnsRange);
+    } else {
+        grid->SetCols(*cols);
+        for (std::int32_t c = 0; c < grid->Cols(); ++c) {
+            grid->SetColAlignment(c, kCellAlignment);
+            grid->SetColWidth(c, kCellWidth);
+        }
+    }
+}
+
+void fLumetra::ShowAbout() {
+    const QString indent(about::kIndent, QLatin1Char(' '));
+    // A label breaks lines at a line feed, not at a lone carriage return.
+    const QString text = QString::fromUtf8(about::kNotice) + QLatin1Char('\n') + indent +
+                         QString::fromUtf8(about::kEmail) + QLatin1Char('\n') + indent +
+                         QString::fromUtf8(about::kWeb);
+    messages_.ShowMessage(text.toStdString(), "About Us");
+}
+
+fFunctions* fLumetra::EnsureChooser() {
+    if (!chooser_) {
+        chooser_ = new fFunctions();
+        connect(chooser_, &fFunctions::discarded, this, [this] { chooser_ = nullptr; });
+        const double dpi = twips::Dpi(this);
+        QPoint place(twips::ToPixels(kChooserLeft, dpi), twips::ToPixels(kChooserTop, dpi));
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            place.setX(std::clamp(place.x(), area.left(),
+                                  std::max(area.left(), area.right() - chooser_->width())));
+            place.setY(std::clamp(place.y(), area.top(),
+                                  std::max(area.top(), area.bottom() - chooser_->height())));
+        }
+        chooser_->move(place);
+    }
+    return chooser_;
+}
+
+void fLumetra::ToggleChooser() {
+    fFunctions* chooser = EnsureChooser();
+    if (chooser->isVisible()) {
+        chooser->hide();
+    } else {
+        chooser->show();
+        chooser->raise();
+    }
+}
+
+void fLumetra::Evaluate() {
+    const auto option = EnsureChooser()->SelectedOption();
+    if (!option)
+        return;
+    cEvaluate evaluator(*this);
+    using Option = fFunctions::Option;
+    switch (*option) {
+    case Option::Move: evaluator.MoveMatrix(); break;
+    case Option::ExchangeRows: evaluator.ExchangeRows(); break;
+    case Option::ExchangeColumns: evaluator.ExchangeColumns(); break;
+    case Option::RotateRight: evaluator.RotateRightMatrix(); break;
+    case Option::RotateBottom: evaluator.RotateBottomMatrix(); break;
+    case Option::Transpose: evaluator.TransposeMatrix(); break;
+    case Option::Add: evaluator.AddMatrix(); break;
+    case Option::Multiply: evaluator.MultiplyMatrix(); break;
+    case Option::Trace: evaluator.MatrixTrace(); break;
+    case Option::Determinant: evaluator.MatrixDeterminant(); break;
+    case Option::Adjoint: evaluator.MatrixAdjoint(); break;
+    case Option::Inverse: evaluator.MatrixInverse(); break;
+    }
+}
+
+void fLumetra::EndProgram() { close(); }
+
+void fLumetra::closeEvent(QCloseEvent* event) {
+    // Every way out ends the program, the chooser included.
+    delete chooser_.data();
+    event->accept();
+    emit programEnded();
+}
+
+CellGrid& fLumetra::GridA() { return *mDataGridA_; }
+CellGrid& fLumetra::GridB() { return *mDataGridB_; }
+CellGrid& fLumetra::GridR() { return *mDataGridR_; }
+
+void fLumetra::SetRowsAText(const std::string& text) { tRowsA_->setText(QString::fromStdString(text)); }
+
+void fLumetra::SetColumnsAText(const std::string& text) {
+    tColumnsA_->setText(QString::fromStdString(text));
+}
+
+std::string fLumetra::ChooserText(ChooserBox box) {
+    if (chooser_)
+        return chooser_->BoxText(box).toStdString();
+    // Without a chooser the boxes hold their first texts.
+    switch (box) {
+    case ChooserBox::ExchangeRows2:
+    case ChooserBox::ExchangeColumns2: return "2";
+    default: return "1";
+    }
+}
+
+NumberFormat fLumetra::Format() const { return NumberFormat{QLocale().decimalPoint().toStdString()}; }

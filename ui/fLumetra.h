@@ -1,0 +1,107 @@
+#pragma once
+
+#include "evaluate/Workbench.h"
+#include "ui/MessageBoxes.h"
+#include "ui/fFunctions.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class GridView;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// The main window: the operand grids A and B with their size boxes and "E" buttons, the result
+// grid R with its viewer box, the cell editors, the buttons and the menus. It is also the
+// workbench through which the operations reach the grids and the chooser's boxes.
+class fLumetra : public QMainWindow, public Workbench {
+    Q_OBJECT
+public:
+    explicit fLumetra(QWidget* parent = nullptr);
+    ~fLumetra() override;
+
+    CellGrid& GridA() override;
+    CellGrid& GridB() override;
+    CellGrid& GridR() override;
+    void SetRowsAText(const std::string& text) override;
+    void SetColumnsAText(const std::string& text) override;
+    std::string ChooserText(ChooserBox box) override;
+    MessageSink& Messages() override { return messages_; }
+    NumberFormat Format() const override;
+
+    // The chooser window while it exists, hidden or shown.
+    fFunctions* chooser() const { return chooser_; }
+
+signals:
+    // "Exit", "&Exit" or closing the window: the program ends.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // An operand grid and the editor box laid over its cells.
+    struct EditorPair {
+        GridView* grid;
+        QLineEdit* box;
+    };
+
+    void BuildControls();
+    void BuildMenus();
+    void SetTabOrder();
+    void Load();
+
+    void EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsBox);
+    void ShowAbout();
+    void ToggleChooser();
+    void Evaluate();
+    fFunctions* EnsureChooser();
+    void EndProgram();
+
+    // Cell editor.
+    void OpenEditor(EditorPair& pair);
+    bool ValidateEditor(EditorPair& pair);
+    void EditorFocusLeaving(EditorPair& pair, Qt::FocusReason reason);
+    EditorPair* PairOfBox(QObject* box);
+    // Runs the check of an editor that is open with the focus before a command that did not
+    // move the focus; false when the check failed and the command must not go on.
+    bool CommitOpenEditor();
+    void ShowResultCell();
+
+    GridView* mDataGridA_ = nullptr;
+    GridView* mDataGridB_ = nullptr;
+    GridView* mDataGridR_ = nullptr;
+    QLineEdit* tRowsA_ = nullptr;
+    QLineEdit* tColumnsA_ = nullptr;
+    QLineEdit* tRowsB_ = nullptr;
+    QLineEdit* tColumnsB_ = nullptr;
+    QLineEdit* tInputA_ = nullptr;
+    QLineEdit* tInputB_ = nullptr;
+    QLineEdit* tOutputR_ = nullptr;
+    QPushButton* cEnterA_ = nullptr;
+    QPushButton* cEnterB_ = nullptr;
+    QPushButton* cAdd_ = nullptr;
+    QPushButton* Command1_ = nullptr;
+    QPushButton* cExit_ = nullptr;
+    QFrame* Line1_ = nullptr;
+    QMenu* mHelp_ = nullptr;
+    QAction* mContents_ = nullptr;
+    QAction* m1_ = nullptr;
+    QAction* mAboutUs_ = nullptr;
+    QAction* mExit_ = nullptr;
+
+    EditorPair editorA_{};
+    EditorPair editorB_{};
+    QPointer<fFunctions> chooser_;
+    MessageBoxes messages_;
+    // A refused check keeps the focus in the editor; the mouse press that tried to move it, and
+    // its release, then have no further effect.
+    bool swallowPress_ = false;
+    bool swallowRelease_ = false;
+    bool validating_ = false;
+};

@@ -1,0 +1,137 @@
+// The cell editor over the operand grids and the viewer of the result grid.
+#include "ui/fLumetra.h"
+
+#include "ui/GridView.h"
+#include "ui/Twips.h"
+
+#include "evaluate/GridExchange.h"
+#include "evaluate/Messages.h"
+#include "evaluate/NumberText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// The editor lies this far right of and below its cell's top-left corner.
+constexpr double kEditorOffset = 45.0;
+
+bool ReasonMovesWithinWindow(Qt::FocusReason reason) {
+    // Popups, menus, message boxes and other windows take the focus only for a while.
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+void fLumetra::OpenEditor(EditorPair& pair) {
+    GridView& grid = *pair.grid;
+    pair.box->clear();
+    const std::int32_t row = grid.Row();
+    const std::int32_t col = grid.Col();
+    const float left = static_cast<float>(static_cast<double>(grid.Left()) + grid.ColPos(col) + kEditorOffset);
+    const float top = static_cast<float>(static_cast<double>(grid.Top()) + grid.RowPos(row) + kEditorOffset);
+    const float height = static_cast<float>(grid.RowHeight(row));
+    const float width = static_cast<float>(grid.ColWidth(col));
+    const double dpi = twips::Dpi(this);
+    pair.box->setGeometry(twips::ToPixels(left, dpi), twips::ToPixels(top, dpi),
+                          twips::ToPixels(width, dpi), twips::ToPixels(height, dpi));
+    pair.box->raise();
+    pair.box->show();
+    pair.box->setFocus(Qt::OtherFocusReason);
+}
+
+bool fLumetra::ValidateEditor(EditorPair& pair) {
+    const std::string text = pair.box->text().toStdString();
+    if (IsNumericText(text, Format())) {
+        pair.grid->SetTextMatrix(pair.grid->Row(), pair.grid->Col(), text);
+        return true;
+    }
+    ShowErrorBox(messages_, msg::kNumericMatrix);
+    pair.box->clear();
+    return false;
+}
+
+void fLumetra::EditorFocusLeaving(EditorPair& pair, Qt::FocusReason reason) {
+    if (validating_ || !ReasonMovesWithinWindow(reason))
+        return;
+    // By the time the box hears of it, the focus already sits on the control it moves to.
+    QWidget* next = QApplication::focusWidget();
+    if (!next || next == pair.box || next->window() != this)
+        return;
+    validating_ = true;
+    const bool stored = ValidateEditor(pair);
+    if (stored) {
+        pair.box->hide();
+    } else {
+        pair.box->setFocus(Qt::OtherFocusReason);
+        if (reason == Qt::MouseFocusReason) {
+            // The press that moved the focus is delivered after this returns; it and its
+            // release must not reach the control.
+            swallowPress_ = true;
+            QTimer::singleShot(0, this, [this] {
+                swallowPress_ = false;
+                swallowRelease_ = false;
+            });
+        }
+    }
+    validating_ = false;
+}
+
+fLumetra::EditorPair* fLumetra::PairOfBox(QObject* box) {
+    if (box == editorA_.box)
+        return &editorA_;
+    if (box == editorB_.box)
+        return &editorB_;
+    return nullptr;
+}
+
+bool fLumetra::CommitOpenEditor() {
+    for (EditorPair* pair : {&editorA_, &editorB_}) {
+        if (!pair->box->isVisible())
+            continue;
+        if (!ValidateEditor(*pair)) {
+            pair->box->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        validating_ = true;
+        pair->box->hide();
+        validating_ = false;
+    }
+    return true;
+}
+
+void fLumetra::ShowResultCell() {
+    tOutputR_->setText(
+        QString::fromStdString(mDataGridR_->TextMatrix(mDataGridR_->Row(), mDataGridR_->Col())));
+}
+
+bool fLumetra::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        if (EditorPair* pair = PairOfBox(watched))
+            EditorFocusLeaving(*pair, static_cast<QFocusEvent*>(event)->reason());
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (swallowPress_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == this) {
+            swallowPress_ = false;
+            swallowRelease_ = true;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (swallowRelease_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == this) {
+            swallowRelease_ = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
