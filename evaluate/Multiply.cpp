@@ -1,4 +1,19 @@
+#include "evaluate/Messages.h"
+#include "evaluate/ProductKernels.h"
 #include "evaluate/cEvaluate.h"
 
-void cEvaluate::MultiplyMatrix() {}
-
+void cEvaluate::MultiplyMatrix() {
+    const auto a = ReadChecked(bench_.GridA());
+    if (!a)
+        return;
+    const auto b = ReadChecked(bench_.GridB());
+    if (!b)
+        return;
+    if (a->cols() != b->rows()) {
+        ShowError(msg::kColumnsMatchRows);
+        return;
+    }
+    // A product or partial sum that overflows stays infinite or becomes NaN in every later
+    // step, so the finite check of the written values also catches an overflow on the way.
+    WriteResult(MultiplyMatrices(*a, *b));
+}
