@@ -1,6 +1,68 @@
+#include "evaluate/Messages.h"
+#include "evaluate/ShiftKernels.h"
 #include "evaluate/cEvaluate.h"
 
-void cEvaluate::RotateRightMatrix() {}
+#include <optional>
+#include <string>
 
-void cEvaluate::RotateBottomMatrix() {}
+namespace {
 
+// The largest repeat count a rotation takes.
+constexpr double kMaxTimes = 32766.0;
+
+struct Times {
+    std::int32_t count = 0;
+    const char* refusal = nullptr; // the message when the text gives no count
+};
+
+// The number of one-place steps that a count box asks for, or the message that refuses it.
+Times TimesFromText(const std::string& text, const NumberFormat& format) {
+    const std::optional<double> value = ParseNumericText(text, format);
+    if (!value)
+        return {0, msg::kTimesNumeric};
+    // The sign is tested on the number as typed, so -0.4 is refused although it rounds to 0.
+    if (*value < 0.0)
+        return {0, msg::kTimesNotNegative};
+    const double rounded = RoundHalfEven(*value);
+    if (rounded > kMaxTimes)
+        return {0, msg::kTimesAtMost32766};
+    return {static_cast<std::int32_t>(rounded), nullptr};
+}
+
+} // namespace
+
+void cEvaluate::RotateRightMatrix() {
+    auto a = ReadChecked(bench_.GridA());
+    if (!a)
+        return;
+    const Times times = TimesFromText(bench_.ChooserText(ChooserBox::RotateRight), bench_.Format());
+    if (times.refusal) {
+        ShowError(times.refusal);
+        return;
+    }
+    RotateColumnsRight(*a, times.count);
+    WriteResult(*a);
+}
+
+void cEvaluate::RotateBottomMatrix() {
+    auto a = ReadChecked(bench_.GridA());
+    if (!a)
+        return;
+    const Times times =
+        TimesFromText(bench_.ChooserText(ChooserBox::RotateBottom), bench_.Format());
+    if (times.refusal) {
+        ShowError(times.refusal);
+        return;
+    }
+    RotateRowsDown(*a, times.count);
+    WriteResult(*a);
+}
+
+// The one-place steps; the operations above give the result of `times` of them in one shift.
+void cEvaluate::RotateRightOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns) {
+    RotateColumnsRightOnce(m, rows, columns);
+}
+
+void cEvaluate::RotateBottomOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns) {
+    RotateRowsDownOnce(m, rows, columns);
+}
