@@ -1,0 +1,322 @@
+#include "WindowFixture.h"
+
+#include "ui/GridModel.h"
+#include "ui/Twips.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void startsWithEmptyOperandsAndZeroResult() {
+        WindowFixture f;
+        QCOMPARE(f.window->windowTitle(), QString("Form1"));
+        for (const char* name : {"mDataGridA", "mDataGridB"}) {
+            const GridView* g = f.grid(name);
+            QCOMPARE(g->Rows(), 2);
+            QCOMPARE(g->Cols(), 2);
+            QCOMPARE(Texts(*g), QStringList({"", "", "", ""}));
+        }
+        QCOMPARE(Texts(*f.grid("mDataGridR")), QStringList({"0", "0", "0", "0"}));
+        for (const char* name : {"tRowsA", "tColumnsA", "tRowsB", "tColumnsB"})
+            QCOMPARE(f.box(name)->text(), QString("2"));
+        QVERIFY(!f.box("tInputA")->isVisible());
+        QVERIFY(!f.box("tInputB")->isVisible());
+        QCOMPARE(f.box("tOutputR")->text(), QString());
+        for (const char* name : {"mDataGridA", "mDataGridB", "mDataGridR"}) {
+            const GridView* g = f.grid(name);
+            for (int k = 0; k < 2; ++k) {
+                QCOMPARE(g->ColAlignment(k), std::int16_t(0));
+                QCOMPARE(g->ColWidth(k), 560);
+                QCOMPARE(g->RowHeight(k), 280);
+            }
+        }
+        QVERIFY(f.chooser() == nullptr);
+    }
+
+    void controlsSitAtTheirDesignedPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("tOutputR") << "tOutputR" << "" << QRect(4680, 4320, 1815, 285);
+        QTest::newRow("Command1") << "Command1" << "Functions" << QRect(6000, 4920, 855, 1335);
+        QTest::newRow("cExit") << "cExit" << "Exit" << QRect(8040, 5640, 975, 375);
+        QTest::newRow("cEnterB") << "cEnterB" << "E" << QRect(8880, 480, 255, 375);
+        QTest::newRow("cEnterA") << "cEnterA" << "E" << QRect(4200, 480, 255, 375);
+        QTest::newRow("cAdd") << "cAdd" << "Evaluate" << QRect(8040, 5040, 975, 375);
+        QTest::newRow("tColumnsB") << "tColumnsB" << "2" << QRect(8400, 570, 375, 285);
+        QTest::newRow("tRowsB") << "tRowsB" << "2" << QRect(6240, 570, 375, 285);
+        QTest::newRow("mDataGridA") << "mDataGridA" << "" << QRect(240, 1080, 4215, 2295);
+        QTest::newRow("tColumnsA") << "tColumnsA" << "2" << QRect(3720, 570, 375, 285);
+        QTest::newRow("tRowsA") << "tRowsA" << "2" << QRect(1560, 570, 375, 285);
+        QTest::newRow("mDataGridB") << "mDataGridB" << "" << QRect(4920, 1080, 4215, 2295);
+        QTest::newRow("mDataGridR") << "mDataGridR" << "" << QRect(240, 4320, 4215, 2295);
+        QTest::newRow("lResult") << "lResult" << "RESULT:" << QRect(240, 3840, 735, 255);
+        QTest::newRow("lOperandB") << "lOperandB" << "OPERAND B:" << QRect(4920, 240, 1095, 255);
+        QTest::newRow("lOperandA") << "lOperandA" << "OPERAND A:" << QRect(240, 240, 1095, 255);
+        QTest::newRow("lColumnsB") << "lColumnsB" << "Number Of Columns:" << QRect(6840, 600, 1455, 255);
+        QTest::newRow("lRowsB") << "lRowsB" << "Number Of Rows:" << QRect(4920, 630, 1335, 255);
+        QTest::newRow("lColumnsA") << "lColumnsA" << "Number Of Columns:" << QRect(2160, 600, 1455, 255);
+        QTest::newRow("lRowsA") << "lRowsA" << "Number Of Rows:" << QRect(240, 600, 1335, 255);
+    }
+    void controlsSitAtTheirDesignedPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QRect, twips);
+        WindowFixture f;
+        QWidget* control = f.child(name.toLatin1().constData());
+        QVERIFY(control->isVisible());
+        const double dpi = twips::Dpi(control);
+        const QRect expected(twips::ToPixels(twips.x(), dpi), twips::ToPixels(twips.y(), dpi),
+                             twips::ToPixels(twips.width(), dpi), twips::ToPixels(twips.height(), dpi));
+        QCOMPARE(control->geometry(), expected);
+        if (auto* b = qobject_cast<QPushButton*>(control))
+            QCOMPARE(b->text(), caption);
+        else if (auto* e = qobject_cast<QLineEdit*>(control))
+            QCOMPARE(e->text(), caption);
+        else if (auto* l = qobject_cast<QLabel*>(control))
+            QCOMPARE(l->text(), caption);
+    }
+
+    void clientAreaAndLine() {
+        WindowFixture f;
+        const double dpi = twips::Dpi(f.window.get());
+        QCOMPARE(f.window->centralWidget()->size(),
+                 QSize(twips::ToPixels(9135, dpi), twips::ToPixels(6810, dpi)));
+        QWidget* line = f.child("Line1");
+        QCOMPARE(line->x(), 0);
+        QCOMPARE(line->y(), twips::ToPixels(3600, dpi));
+        QCOMPARE(line->width(), twips::ToPixels(9000, dpi));
+    }
+
+    void tabVisitsControlsInDesignedOrder() {
+        WindowFixture f;
+        f.box("tRowsA")->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 13; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        // The hidden editor boxes are passed over.
+        QCOMPARE(visited, QStringList({"tColumnsA", "mDataGridA", "tRowsB", "tColumnsB",
+                                       "mDataGridB", "mDataGridR", "cAdd", "cEnterA", "cEnterB",
+                                       "cExit", "Command1", "tOutputR", "tRowsA"}));
+    }
+
+    void menusHaveTheirItems() {
+        WindowFixture f;
+        auto* help = f.window->findChild<QMenu*>("mHelp");
+        QVERIFY(help);
+        QCOMPARE(help->title(), QString("&Help"));
+        const QList<QAction*> items = help->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->objectName(), QString("mContents"));
+        QCOMPARE(items[0]->text(), QString("&Contents"));
+        QCOMPARE(items[1]->objectName(), QString("m1"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->objectName(), QString("mAboutUs"));
+        QCOMPARE(items[2]->text(), QString("&About Us"));
+        const QList<QAction*> bar = f.window->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0], help->menuAction());
+        QCOMPARE(bar[1]->objectName(), QString("mExit"));
+        QCOMPARE(bar[1]->text(), QString("&Exit"));
+        QVERIFY(bar[1]->menu() == nullptr);
+
+        const GridSnapshot a = Snapshot(*f.grid("mDataGridA"));
+        items[0]->trigger();
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
+    }
+
+    void aboutBoxShowsThreeLines() {
+        WindowFixture f;
+        f.window->findChild<QAction*>("mAboutUs")->trigger();
+        QCOMPARE(f.boxes.seen.size(), 1);
+        const SeenBox& box = f.boxes.seen.first();
+        QCOMPARE(box.title, QString("About Us"));
+        QCOMPARE(box.buttons, QStringList({"OK"}));
+        const QStringList lines = box.text.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(!lines[0].isEmpty() && !lines[0].startsWith(' '));
+        const QString indent(18, ' ');
+        for (const QString& line : {lines[1], lines[2]}) {
+            QVERIFY(line.startsWith(indent));
+            QVERIFY(line.at(18) != ' ');
+        }
+        QVERIFY(lines[1].contains('@'));
+        QVERIFY(lines[2].contains(".example"));
+    }
+
+    void enterResizesAndKeepsTexts() {
+        WindowFixture f;
+        GridView* a = f.grid("mDataGridA");
+        f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
+        f.box("tRowsA")->setText("3");
+        f.box("tColumnsA")->setText("4");
+        f.click("cEnterA");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(a->Rows(), 3);
+        QCOMPARE(a->Cols(), 4);
+        QCOMPARE(Texts(*a), QStringList({"1", "2", "", "", "3", "4", "", "", "", "", "", ""}));
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(a->ColWidth(c), 560);
+            QCOMPARE(a->ColAlignment(c), std::int16_t(0));
+        }
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(a->RowHeight(r), 280);
+        // Shrinking and growing back: the third row and column come back empty.
+        a->SetTextMatrix(2, 2, "9");
+        f.box("tRowsA")->setText("2");
+        f.box("tColumnsA")->setText("2");
+        f.click("cEnterA");
+        f.box("tRowsA")->setText("3");
+        f.box("tColumnsA")->setText("3");
+        f.click("cEnterA");
+        QCOMPARE(Texts(*a), QStringList({"1", "2", "", "3", "4", "", "", "", ""}));
+        QCOMPARE(Snapshot(*f.grid("mDataGridB")).rows, 2);
+    }
+
+    void enterRoundsHalvesToEven_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("2.5 gives 2") << "2.5" << 2;
+        QTest::newRow("3.5 gives 4") << "3.5" << 4;
+        QTest::newRow("2.6 gives 3") << "2.6" << 3;
+        QTest::newRow("blanks and exponent") << " 5e0 " << 5;
+        QTest::newRow("1.4 gives 1") << "1.4" << 1;
+    }
+    void enterRoundsHalvesToEven() {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        WindowFixture f;
+        f.box("tRowsB")->setText(text);
+        f.click("cEnterB");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(f.grid("mDataGridB")->Rows(), rows);
+        QCOMPARE(f.box("tRowsB")->text(), text);
+    }
+
+    void enterRefusesBadBoxes_data() {
+        QTest::addColumn<QString>("rowsText");
+        QTest::addColumn<QString>("columnsText");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QString>("rowsAfter");
+        QTest::addColumn<QString>("columnsAfter");
+        QTest::newRow("letters in rows, columns good")
+            << "x" << "3" << QStringList{"Enter Numeric Value For Number Of Rows"} << 2 << 3 << ""
+            << "3";
+        QTest::newRow("both bad: two boxes, rows first")
+            << "" << "a1"
+            << QStringList{"Enter Numeric Value For Number Of Rows",
+                           "Enter Numeric Value For Number Of Columns"}
+            << 2 << 2 << "" << "";
+        QTest::newRow("zero rows") << "0" << "3" << QStringList{"Enter A Number Of Rows From 1 To 32767"}
+                                   << 2 << 3 << "0" << "3";
+        QTest::newRow("0.5 rounds to zero")
+            << "0.5" << "2" << QStringList{"Enter A Number Of Rows From 1 To 32767"} << 2 << 2
+            << "0.5" << "2";
+        QTest::newRow("negative columns")
+            << "3" << "-1" << QStringList{"Enter A Number Of Columns From 1 To 32767"} << 3 << 2
+            << "3" << "-1";
+        QTest::newRow("32768 columns")
+            << "1" << "32768" << QStringList{"Enter A Number Of Columns From 1 To 32767"} << 1 << 2
+            << "1" << "32768";
+        QTest::newRow("beyond 32 bits")
+            << "1e12" << "1e300"
+            << QStringList{"Enter A Number Of Rows From 1 To 32767",
+                           "Enter A Number Of Columns From 1 To 32767"}
+            << 2 << 2 << "1e12" << "1e300";
+    }
+    void enterRefusesBadBoxes() {
+        QFETCH(QString, rowsText);
+        QFETCH(QString, columnsText);
+        QFETCH(QStringList, messages);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(QString, rowsAfter);
+        QFETCH(QString, columnsAfter);
+        WindowFixture f;
+        f.box("tRowsA")->setText(rowsText);
+        f.box("tColumnsA")->setText(columnsText);
+        f.click("cEnterA");
+        QCOMPARE(f.boxes.texts(), messages);
+        for (const SeenBox& box : f.boxes.seen) {
+            QCOMPARE(box.title, QString("Error"));
+            QCOMPARE(box.buttons, QStringList({"OK"}));
+        }
+        QCOMPARE(f.grid("mDataGridA")->Rows(), rows);
+        QCOMPARE(f.grid("mDataGridA")->Cols(), cols);
+        QCOMPARE(f.box("tRowsA")->text(), rowsAfter);
+        QCOMPARE(f.box("tColumnsA")->text(), columnsAfter);
+    }
+
+    void typedSizeChangesNothingUntilEnter() {
+        WindowFixture f;
+        f.box("tRowsB")->setText("5");
+        QCOMPARE(f.grid("mDataGridB")->Rows(), 2);
+    }
+
+    void largestGridIsSizedAndShrunkBack() {
+        WindowFixture f;
+        GridView* b = f.grid("mDataGridB");
+        f.fillGrid("mDataGridB", 2, 2, {"1", "2", "3", "4"});
+        f.box("tRowsB")->setText("32767");
+        f.box("tColumnsB")->setText("32767");
+        f.click("cEnterB");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(b->Rows(), 32767);
+        QCOMPARE(b->Cols(), 32767);
+        QCOMPARE(b->RowHeight(32766), 280);
+        QCOMPARE(b->ColWidth(32766), 560);
+        QCOMPARE(b->TextMatrix(32766, 32766), std::string());
+        QCOMPARE(b->gridModel()->store().TextCellCount(), std::size_t(4));
+        f.box("tRowsB")->setText("2");
+        f.box("tColumnsB")->setText("2");
+        f.click("cEnterB");
+        QCOMPARE(Texts(*b), QStringList({"1", "2", "3", "4"}));
+    }
+
+    void exitEndsTheProgram_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Exit button") << false;
+        QTest::newRow("Exit menu command") << true;
+    }
+    void exitEndsTheProgram() {
+        QFETCH(bool, fromMenu);
+        WindowFixture f;
+        f.click("Command1");
+        QPointer<fFunctions> chooser = f.chooser();
+        QVERIFY(chooser && chooser->isVisible());
+        QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+        if (fromMenu)
+            f.window->findChild<QAction*>("mExit")->trigger();
+        else
+            f.click("cExit");
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(chooser.isNull());
+        QVERIFY(f.boxes.seen.isEmpty());
+    }
+
+    void closingTheWindowEndsTheProgram() {
+        WindowFixture f;
+        f.click("cAdd"); // creates the chooser, hidden
+        QPointer<fFunctions> chooser = f.chooser();
+        QVERIFY(chooser && !chooser->isVisible());
+        QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+        f.window->close();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(chooser.isNull());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
