@@ -90,6 +90,21 @@ std::int64_t LeadingMagnitude(const NumberParts& parts) {
     return std::numeric_limits<std::int64_t>::min();
 }
 
+// CellTextFromNumber rounds the few largest doubles up to 1.79769313486232E+308, which lies
+// beyond them; texts up to that one read as the largest double so that every written text reads.
+bool AtMostLargestWritten(const NumberParts& parts) {
+    if (LeadingMagnitude(parts) != 309)
+        return false;
+    std::string digits;
+    for (std::string_view part : {parts.intDigits, parts.fracDigits})
+        for (char c : part)
+            if (!digits.empty() || c != '0')
+                digits.push_back(c);
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits <= std::string_view("179769313486232");
+}
+
 std::optional<double> Convert(const NumberParts& parts) {
     std::string buffer;
     buffer.reserve(parts.intDigits.size() + parts.fracDigits.size() + parts.expDigits.size() + 5);
@@ -107,9 +122,12 @@ std::optional<double> Convert(const NumberParts& parts) {
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // A number too small for a double reads as zero; one too large is not a double.
-        if (LeadingMagnitude(parts) > 0)
+        if (LeadingMagnitude(parts) <= 0)
+            value = 0.0;
+        else if (AtMostLargestWritten(parts))
+            value = std::numeric_limits<double>::max();
+        else
             return std::nullopt;
-        value = 0.0;
     } else if (result.ec != std::errc() || result.ptr != buffer.data() + buffer.size()) {
         return std::nullopt;
     }

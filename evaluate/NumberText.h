@@ -11,7 +11,8 @@ struct NumberFormat {
 
 // True for optional blanks, an optional sign, a decimal number with the locale's separator
 // (12, 12., 12.5, .5), an optional exponent (e or E, optional sign, digits) and optional
-// blanks, whose value is a finite double.
+// blanks, whose value is a finite double (a text beyond the largest double but not beyond
+// 1.79769313486232E+308, the text CellTextFromNumber writes for it, reads as the largest double).
 bool IsNumericText(std::string_view text, const NumberFormat& format = {});
 
 // The nearest double to a text that IsNumericText accepts; nothing for any other text.
