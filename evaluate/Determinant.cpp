@@ -1,4 +1,29 @@
+#include "evaluate/EliminationKernels.h"
+#include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
 
-void cEvaluate::MatrixDeterminant() {}
+void cEvaluate::MatrixDeterminant() {
+    auto a = ReadChecked(bench_.GridA());
+    if (!a)
+        return;
+    if (a->rows() != a->cols()) {
+        ShowError(msg::kSquare);
+        return;
+    }
+    const auto n = static_cast<std::int16_t>(a->rows() - 1);
+    const double d = DeterminantOf(*a, n, n);
+    WriteResult(DoubleMatrix(1, 1, d));
+}
 
+double cEvaluate::DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k) {
+    return EliminationDeterminant(w, n, k);
+}
+
+void cEvaluate::RotateBlockColumns(DoubleMatrix& w, std::int16_t n, std::int16_t k) {
+    RotateBlockLeft(w, n, k, 1);
+}
+
+void cEvaluate::MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
+                        std::int16_t cols, std::int16_t r0, std::int16_t c0) {
+    CopyMinor(source, minor, rows, cols, r0, c0);
+}

@@ -1,1 +1,151 @@
 #include "evaluate/EliminationKernels.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Two lanes of doubles; each lane is rounded exactly as the scalar expression is.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair LoadPair(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void StorePair(double* p, Pair v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// dst[c] = dst[c] - f * src[c] for c from 0 to len - 1. The rows never overlap; the compiler
+// does not vectorise this at -O2, so the lanes are spelled out.
+void SubtractMultiple(double* __restrict dst, const double* __restrict src, double f,
+                      std::int32_t len) {
+    const Pair ff = {f, f};
+    std::int32_t c = 0;
+    for (; c + 4 <= len; c += 4) {
+        const Pair a = LoadPair(dst + c) - ff * LoadPair(src + c);
+        const Pair b = LoadPair(dst + c + 2) - ff * LoadPair(src + c + 2);
+        StorePair(dst + c, a);
+        StorePair(dst + c + 2, b);
+    }
+    for (; c < len; ++c)
+        dst[c] = dst[c] - f * src[c];
+}
+
+} // namespace
+
+void RotateBlockLeft(DoubleMatrix& w, std::int32_t n, std::int32_t k, std::int32_t times) {
+    const std::int32_t p = n - k;
+    const std::int32_t m = k + 1;
+    times %= m;
+    if (times == 0)
+        return;
+    for (std::int32_t i = p; i <= n; ++i) {
+        double* row = w.rowData(i);
+        std::rotate(row + p, row + p + times, row + n + 1);
+    }
+}
+
+double EliminationDeterminant(DoubleMatrix& w, std::int32_t n, std::int32_t k) {
+    assert(w.rows() == n + 1 && w.cols() == n + 1 && k >= 0 && k <= n);
+    const std::int32_t first = n - k;
+    // flipped[p - first]: the rotations of step p changed the sign of its block.
+    std::vector<unsigned char> flipped(static_cast<std::size_t>(k), 0);
+    // The step whose block is singular, or n when every step found a pivot.
+    std::int32_t last = n;
+    bool singularBlock = false;
+    for (std::int32_t p = first; p < n; ++p) {
+        double* pivotRow = w.rowData(p);
+        if (pivotRow[p] == 0.0) {
+            // After r single rotations the pivot is the row's element r columns on, so the
+            // first nonzero one fixes r and the block is rotated r places at once.
+            const std::int32_t m = n - p + 1;
+            std::int32_t r = 1;
+            while (r < m && pivotRow[p + r] == 0.0)
+                ++r;
+            if (r == m) {
+                singularBlock = true;
+                last = p;
+                break;
+            }
+            RotateBlockLeft(w, n, n - p, r);
+            // A cyclic shift of m columns has the sign (-1)^(m - 1).
+            flipped[static_cast<std::size_t>(p - first)] = (r % 2 == 1) && (m % 2 == 0);
+        }
+        const double pivot = pivotRow[p];
+        const double* src = pivotRow + p;
+        const std::int32_t len = n - p + 1;
+        for (std::int32_t j = p + 1; j <= n; ++j) {
+            double* dst = w.rowData(j) + p;
+            const double f = dst[0] / pivot;
+            SubtractMultiple(dst, src, f, len);
+        }
+    }
+    double d = singularBlock ? 0.0 : w(n, n);
+    for (std::int32_t p = last - 1; p >= first; --p) {
+        d = w(p, p) * d;
+        if (flipped[static_cast<std::size_t>(p - first)])
+            d = -d;
+    }
+    return d;
+}
+
+void CopyMinor(const DoubleMatrix& source, DoubleMatrix& minor, std::int32_t rows,
+               std::int32_t cols, std::int32_t r0, std::int32_t c0) {
+    assert(rows >= 2 && cols >= 2 && r0 >= 0 && r0 < rows && c0 >= 0 && c0 < cols);
+    if (minor.rows() != rows - 1 || minor.cols() != cols - 1)
+        minor.resize(rows - 1, cols - 1);
+    const std::size_t left = static_cast<std::size_t>(c0);
+    const std::size_t right = static_cast<std::size_t>(cols - 1 - c0);
+    std::int32_t a = 0;
+    for (std::int32_t i = 0; i < rows; ++i) {
+        if (i == r0)
+            continue;
+        const double* from = source.rowData(i);
+        double* to = minor.rowData(a++);
+        std::memcpy(to, from, left * sizeof(double));
+        std::memcpy(to + left, from + left + 1, right * sizeof(double));
+    }
+}
+
+DoubleMatrix CofactorMatrix(const DoubleMatrix& a, DoubleMatrix& work) {
+    const std::int32_t n = a.rows();
+    assert(n >= 1 && a.cols() == n);
+    DoubleMatrix c(n, n);
+    // The minor of a 1 x 1 matrix is empty, and the empty determinant is 1.
+    if (n == 1) {
+        c(0, 0) = 1.0;
+        return c;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        for (std::int32_t j = 0; j < n; ++j) {
+            CopyMinor(a, work, n, n, i, j);
+            const double m = EliminationDeterminant(work, n - 2, n - 2);
+            const double s = (i + j) % 2 == 0 ? 1.0 : -1.0;
+            c(i, j) = s * m;
+        }
+    }
+    return c;
+}
+
+DoubleMatrix AdjointFromCofactors(const DoubleMatrix& cofactors) {
+    const std::int32_t n = cofactors.rows();
+    DoubleMatrix adjoint(n, n);
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j)
+            adjoint(i, j) = cofactors(j, i);
+    return adjoint;
+}
+
+DoubleMatrix InverseFromCofactors(const DoubleMatrix& cofactors, double d) {
+    const std::int32_t n = cofactors.rows();
+    DoubleMatrix inverse(n, n);
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j)
+            inverse(i, j) = cofactors(j, i) / d;
+    return inverse;
+}

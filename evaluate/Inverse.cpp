@@ -1,4 +1,31 @@
+#include "evaluate/EliminationKernels.h"
+#include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
 
-void cEvaluate::MatrixInverse() {}
+#include <cmath>
 
+void cEvaluate::MatrixInverse() {
+    // The minors' matrix takes its size with the first minor, once every cell has passed.
+    DoubleMatrix minor;
+    auto a = ReadChecked(bench_.GridA());
+    if (!a)
+        return;
+    if (a->rows() != a->cols()) {
+        ShowError(msg::kSquare);
+        return;
+    }
+    // Every cofactor is taken before the elimination overwrites A.
+    const DoubleMatrix cofactors = CofactorMatrix(*a, minor);
+    const auto last = static_cast<std::int16_t>(a->rows() - 1);
+    const double d = DeterminantOf(*a, last, last);
+    if (d == 0.0) {
+        bench_.Messages().ShowMessage(msg::kInverseZero, msg::kTitleMessage);
+        return;
+    }
+    if (!std::isfinite(d)) {
+        ShowError(msg::kOutsideDouble);
+        return;
+    }
+    // A cofactor that is not finite gives a quotient that is not finite either.
+    WriteResult(InverseFromCofactors(cofactors, d));
+}
