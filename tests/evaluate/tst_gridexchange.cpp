@@ -1,0 +1,364 @@
+#include "evaluate/GridExchange.h"
+#include "evaluate/MemoryGrid.h"
+#include "evaluate/MemoryWorkbench.h"
+#include "evaluate/Messages.h"
+#include "evaluate/NumberText.h"
+
+#include <QtTest>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Cell = std::pair<std::int32_t, std::int32_t>;
+
+// Notes every cell whose text is asked for, in the order asked.
+class RecordingGrid : public MemoryGrid {
+public:
+    using MemoryGrid::MemoryGrid;
+    std::string TextMatrix(std::int32_t row, std::int32_t col) const override {
+        asked.emplace_back(row, col);
+        return MemoryGrid::TextMatrix(row, col);
+    }
+    mutable std::vector<Cell> asked;
+};
+
+bool SameBits(double x, double y) {
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
+Texts ToTexts(const QStringList& list) {
+    Texts texts;
+    for (const QString& s : list)
+        texts.push_back(s.toStdString());
+    return texts;
+}
+
+const RecordingMessages::Message kEmptyCellBox{msg::kNumericMatrix, msg::kTitleError};
+const RecordingMessages::Message kGridSizeBox{msg::kGridSize, msg::kTitleError};
+
+} // namespace
+
+class GridExchangeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void resizeKeepsRemainingTexts();
+    void textCellCountFollowsTexts();
+    void hugeResizeStoresNoCells();
+    void readsRowByRow();
+    void readsNumbers_data();
+    void readsNumbers();
+    void readStops_data();
+    void readStops();
+    void readRefusesGridSize_data();
+    void readRefusesGridSize();
+    void writes_data();
+    void writes();
+    void writeFormatsOnlyTheWrittenGrid();
+    void readThenWriteGivesStandardTexts();
+    void errorBoxIsTitledError();
+    void allFinite_data();
+    void allFinite();
+};
+
+void GridExchangeTest::resizeKeepsRemainingTexts() {
+    MemoryGrid g(3, 3);
+    g.Fill(3, 3, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+
+    g.SetRows(2);
+    g.SetCols(2);
+    QCOMPARE(g.Texts(), Texts({"1", "2", "4", "5"}));
+
+    g.SetRows(3);
+    g.SetCols(4);
+    QCOMPARE(g.Rows(), 3);
+    QCOMPARE(g.Cols(), 4);
+    // The cells given back by the growth are new cells: empty, not the texts they held before.
+    QCOMPARE(g.Texts(), Texts({"1", "2", "", "", "4", "5", "", "", "", "", "", ""}));
+    QCOMPARE(g.TextCellCount(), std::size_t{4});
+
+    g.SetCols(1);
+    g.SetCols(3);
+    QCOMPARE(g.Texts(), Texts({"1", "", "", "4", "", "", "", "", ""}));
+}
+
+void GridExchangeTest::textCellCountFollowsTexts() {
+    MemoryGrid g(4, 4);
+    QCOMPARE(g.TextCellCount(), std::size_t{0});
+    g.SetTextMatrix(1, 3, "7");
+    g.SetTextMatrix(1, 0, "8");
+    g.SetTextMatrix(1, 3, "9");
+    QCOMPARE(g.TextCellCount(), std::size_t{2});
+    QCOMPARE(g.TextMatrix(1, 3), std::string("9"));
+    g.SetTextMatrix(2, 2, "");
+    QCOMPARE(g.TextCellCount(), std::size_t{2});
+    g.SetTextMatrix(1, 0, "");
+    QCOMPARE(g.TextCellCount(), std::size_t{1});
+    // Cells outside the grid do not exist.
+    g.SetTextMatrix(4, 0, "1");
+    g.SetTextMatrix(0, -1, "1");
+    QCOMPARE(g.TextCellCount(), std::size_t{1});
+    g.SetRows(1);
+    QCOMPARE(g.TextCellCount(), std::size_t{0});
+    QVERIFY(g.TextRows().empty());
+}
+
+void GridExchangeTest::hugeResizeStoresNoCells() {
+    MemoryGrid g(2, 2);
+    g.Fill(2, 2, {"1", "2", "3", "4"});
+    g.SetRows(kMaxGridCount);
+    g.SetCols(kMaxGridCount);
+    QCOMPARE(g.Rows(), kMaxGridCount);
+    QCOMPARE(g.Cols(), kMaxGridCount);
+    QCOMPARE(g.TextCellCount(), std::size_t{4});
+    QCOMPARE(g.TextRows().size(), std::size_t{2});
+    QCOMPARE(g.TextMatrix(kMaxGridCount - 1, kMaxGridCount - 1), std::string());
+    g.SetTextMatrix(kMaxGridCount - 1, kMaxGridCount - 1, "5");
+    QCOMPARE(g.TextCellCount(), std::size_t{5});
+    QCOMPARE(g.TextRows().size(), std::size_t{3});
+    QCOMPARE(g.RowPos(kMaxGridCount), kMaxGridCount * 240);
+
+    // A checking read of the huge grid stops at its first empty cell, having looked at no other.
+    RecordingGrid r(kMaxGridCount, kMaxGridCount);
+    r.SetTextMatrix(0, 0, "1");
+    RecordingMessages messages;
+    QVERIFY(!ReadGridMatrix(r, ReadForm::Checking, messages, {}).has_value());
+    QCOMPARE(r.asked, std::vector<Cell>({{0, 0}, {0, 1}}));
+    QCOMPARE(messages.shown, std::vector<RecordingMessages::Message>{kEmptyCellBox});
+}
+
+void GridExchangeTest::readsRowByRow() {
+    for (ReadForm form : {ReadForm::Checking, ReadForm::Plain}) {
+        RecordingGrid g(2, 3);
+        g.Fill(2, 3, {"1", "2", "3", "4", "5", "6"});
+        g.asked.clear();
+        RecordingMessages messages;
+        const auto m = ReadGridMatrix(g, form, messages, {});
+        QVERIFY(m.has_value());
+        QVERIFY(messages.shown.empty());
+        QCOMPARE(g.asked, std::vector<Cell>({{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
+        QCOMPARE(m->rows(), 2);
+        QCOMPARE(m->cols(), 3);
+        QCOMPARE(*m, DoubleMatrix(2, 3, std::vector<double>{1, 2, 3, 4, 5, 6}));
+    }
+}
+
+void GridExchangeTest::readsNumbers_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QList<double>>("values");
+
+    QTest::newRow("1x1 grid is a 1x1 matrix")
+        << 1 << 1 << QStringList{"-2.5"} << "." << QList<double>{-2.5};
+    QTest::newRow("blanks and exponents read as numbers")
+        << 2 << 2 << QStringList{" 12 ", "1E3", "\t-2.5e-1", "+.5 "} << "."
+        << QList<double>{12, 1000, -0.25, 0.5};
+    QTest::newRow("written texts read as their numbers")
+        << 1 << 3
+        << QStringList{"0.333333333333333", "4.44089209850063E-16", "1.79769313486232E+308"} << "."
+        << QList<double>{0.333333333333333, 4.44089209850063e-16, DBL_MAX};
+    QTest::newRow("comma locale") << 1 << 2 << QStringList{"2,5", "-1,25E+1"} << ","
+                                  << QList<double>{2.5, -12.5};
+    QTest::newRow("a column of 32767 rows") << kMaxGridCount << 1 << QStringList(kMaxGridCount, "7")
+                                            << "." << QList<double>(kMaxGridCount, 7.0);
+}
+
+void GridExchangeTest::readsNumbers() {
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, separator);
+    QFETCH(QList<double>, values);
+    const NumberFormat format{separator.toStdString()};
+    MemoryGrid g(rows, cols);
+    g.Fill(rows, cols, ToTexts(texts));
+
+    for (ReadForm form : {ReadForm::Checking, ReadForm::Plain}) {
+        RecordingMessages messages;
+        const auto m = ReadGridMatrix(g, form, messages, format);
+        QVERIFY(m.has_value());
+        QVERIFY(messages.shown.empty());
+        QCOMPARE(m->rows(), rows);
+        QCOMPARE(m->cols(), cols);
+        for (int k = 0; k < values.size(); ++k)
+            QVERIFY2(SameBits(m->data()[k], values[k]), qPrintable(QString::number(k)));
+    }
+}
+
+void GridExchangeTest::readStops_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("plainStopsToo");
+    QTest::addColumn<int>("lastAsked");
+
+    QTest::newRow("cell (0,0) empty") << 2 << 2 << QStringList{"", "2", "3", "4"} << false << 0;
+    QTest::newRow("last cell alone empty")
+        << 2 << 2 << QStringList{"1", "2", "3", ""} << false << 3;
+    QTest::newRow("two empty cells: only the first is met")
+        << 2 << 3 << QStringList{"1", "2", "", "4", "", "6"} << false << 2;
+    QTest::newRow("1x1 empty") << 1 << 1 << QStringList{""} << false << 0;
+    QTest::newRow("blanks are not empty but not a number")
+        << 2 << 2 << QStringList{"1", " ", "3", "4"} << true << 1;
+    QTest::newRow("text that is not a number")
+        << 2 << 2 << QStringList{"1", "2", "x", "4"} << true << 2;
+    QTest::newRow("overflow text") << 1 << 2 << QStringList{"1e309", "1"} << true << 0;
+}
+
+void GridExchangeTest::readStops() {
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, plainStopsToo);
+    QFETCH(int, lastAsked);
+    RecordingGrid g(rows, cols);
+    g.Fill(rows, cols, ToTexts(texts));
+    const Texts before = g.Texts();
+
+    for (ReadForm form : {ReadForm::Checking, ReadForm::Plain}) {
+        if (form == ReadForm::Plain && !plainStopsToo)
+            continue;
+        g.asked.clear();
+        RecordingMessages messages;
+        QVERIFY(!ReadGridMatrix(g, form, messages, {}).has_value());
+        QCOMPARE(messages.shown, std::vector<RecordingMessages::Message>{kEmptyCellBox});
+        // No cell after the offending one is looked at.
+        QVERIFY(!g.asked.empty());
+        QCOMPARE(g.asked.back(), Cell(lastAsked / cols, lastAsked % cols));
+        QCOMPARE(g.asked.size(), std::size_t(lastAsked + 1));
+        QCOMPARE(g.Texts(), before);
+    }
+}
+
+void GridExchangeTest::readRefusesGridSize_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+
+    QTest::newRow("no rows") << 0 << 2;
+    QTest::newRow("no columns") << 2 << 0;
+    QTest::newRow("32768 rows") << kMaxGridCount + 1 << 1;
+    QTest::newRow("32768 columns") << 1 << kMaxGridCount + 1;
+}
+
+void GridExchangeTest::readRefusesGridSize() {
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    MemoryGrid g(rows, cols);
+    for (ReadForm form : {ReadForm::Checking, ReadForm::Plain}) {
+        RecordingMessages messages;
+        QVERIFY(!ReadGridMatrix(g, form, messages, {}).has_value());
+        QCOMPARE(messages.shown, std::vector<RecordingMessages::Message>{kGridSizeBox});
+    }
+}
+
+void GridExchangeTest::writes_data() {
+    QTest::addColumn<int>("gridRows");
+    QTest::addColumn<int>("gridCols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("2x2 into a 4x5 grid") << 4 << 5 << 2 << 2 << QList<double>{0, 58, -0.0, 44.5}
+                                         << QStringList{"0", "58", "0", "44.5"};
+    QTest::newRow("4x5 into a 2x2 grid")
+        << 2 << 2 << 4 << 5
+        << QList<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}
+        << QStringList{"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                       "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
+    QTest::newRow("1x1 into a 1x1 grid")
+        << 1 << 1 << 1 << 1 << QList<double>{1.0 / 3.0} << QStringList{"0.333333333333333"};
+    QTest::newRow("standard forms") << 2 << 2 << 1 << 4 << QList<double>{1e15, 1e-5, -1.5e-7, 0.1}
+                                    << QStringList{"1E+15", "1E-05", "-1.5E-07", "0.1"};
+}
+
+void GridExchangeTest::writes() {
+    QFETCH(int, gridRows);
+    QFETCH(int, gridCols);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QList<double>, values);
+    QFETCH(QStringList, texts);
+    MemoryGrid g(gridRows, gridCols);
+    Texts old;
+    for (int k = 0; k < gridRows * gridCols; ++k)
+        old.push_back("old" + std::to_string(k));
+    g.Fill(gridRows, gridCols, old);
+
+    WriteGridMatrix(g, DoubleMatrix(rows, cols, std::vector<double>(values.begin(), values.end())),
+                    {});
+
+    QCOMPARE(g.Rows(), rows);
+    QCOMPARE(g.Cols(), cols);
+    QCOMPARE(g.Texts(), ToTexts(texts));
+    for (int c = 0; c < cols; ++c) {
+        QCOMPARE(g.ColAlignment(c), std::int16_t{0});
+        QCOMPARE(g.ColWidth(c), 560);
+    }
+    for (int r = 0; r < rows; ++r)
+        QCOMPARE(g.RowHeight(r), 280);
+    // The cells that lay outside the new size are gone.
+    g.SetRows(std::max(rows, gridRows));
+    g.SetCols(std::max(cols, gridCols));
+    QCOMPARE(g.TextCellCount(), std::size_t(rows * cols));
+}
+
+void GridExchangeTest::writeFormatsOnlyTheWrittenGrid() {
+    MemoryGrid g(2, 2);
+    FormatGrid(g, 3, 1);
+    QCOMPARE(g.ColWidth(0), 560);
+    QCOMPARE(g.ColWidth(1), 560);
+    QCOMPARE(g.RowHeight(0), 280);
+    QCOMPARE(g.RowHeight(1), 240);
+    QCOMPARE(g.ColPos(2), 2 * 560);
+    QCOMPARE(g.RowPos(2), 280 + 240);
+}
+
+void GridExchangeTest::readThenWriteGivesStandardTexts() {
+    MemoryGrid g(1, 4);
+    g.Fill(1, 4, {" 1.5e3 ", "+007", "-0", ".50"});
+    RecordingMessages messages;
+    const auto m = ReadGridMatrix(g, ReadForm::Checking, messages, {});
+    QVERIFY(m.has_value());
+    WriteGridMatrix(g, *m, {});
+    QCOMPARE(g.Texts(), Texts({"1500", "7", "0", "0.5"}));
+}
+
+void GridExchangeTest::errorBoxIsTitledError() {
+    RecordingMessages messages;
+    ShowErrorBox(messages, msg::kSizesMatch);
+    const RecordingMessages::Message box{msg::kSizesMatch, msg::kTitleError};
+    QCOMPARE(messages.shown, std::vector<RecordingMessages::Message>{box});
+}
+
+void GridExchangeTest::allFinite_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("finite");
+
+    QTest::newRow("largest double") << DBL_MAX << true;
+    QTest::newRow("zero of negative sign") << -0.0 << true;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false;
+}
+
+void GridExchangeTest::allFinite() {
+    QFETCH(double, value);
+    QFETCH(bool, finite);
+    DoubleMatrix m(3, 3, 1.0);
+    m(2, 2) = value;
+    QCOMPARE(AllFinite(m), finite);
+}
+
+QTEST_APPLESS_MAIN(GridExchangeTest)
+#include "tst_gridexchange.moc"
