@@ -1,0 +1,219 @@
+#include "WindowFixture.h"
+
+#include "ui/Twips.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace {
+
+const QString kNumericMatrix = "Enter Numeric Value For The Matrix";
+
+// Where the editor must lie over a cell: 45 twips right of and below its top-left corner,
+// with the cell's width and height.
+QRect EditorPlace(const GridView& grid, int row, int col) {
+    const double dpi = twips::Dpi(&grid);
+    return QRect(twips::ToPixels(grid.Left() + grid.ColPos(col) + 45.0, dpi),
+                 twips::ToPixels(grid.Top() + grid.RowPos(row) + 45.0, dpi),
+                 twips::ToPixels(grid.ColWidth(col), dpi), twips::ToPixels(grid.RowHeight(row), dpi));
+}
+
+} // namespace
+
+class CellEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void clickOpensAnEmptyBoxOverTheCell() {
+        WindowFixture f;
+        GridView* a = f.grid("mDataGridA");
+        a->SetTextMatrix(1, 0, "5");
+        f.clickCell("mDataGridA", 1, 0);
+        QLineEdit* box = f.box("tInputA");
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->geometry(), EditorPlace(*a, 1, 0));
+        QCOMPARE(a->TextMatrix(1, 0), std::string("5"));
+        // Drawn above the grid: it comes after the grid among its siblings.
+        const QObjectList siblings = box->parent()->children();
+        QVERIFY(siblings.indexOf(box) > siblings.indexOf(a));
+    }
+
+    void clickOnAnotherCellStoresAndMovesTheBox() {
+        WindowFixture f;
+        GridView* a = f.grid("mDataGridA");
+        f.typeCell("mDataGridA", 1, 0, "7");
+        f.clickCell("mDataGridA", 0, 1);
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(Texts(*a), QStringList({"", "", "7", ""}));
+        QLineEdit* box = f.box("tInputA");
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(box->geometry(), EditorPlace(*a, 0, 1));
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+
+    void typedTextIsStoredExactly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blanks around") << "  12 ";
+        QTest::newRow("exponent") << "1e3";
+        QTest::newRow("trailing zero and sign") << "-2.50";
+        QTest::newRow("leading plus and point") << "+.5";
+    }
+    void typedTextIsStoredExactly() {
+        QFETCH(QString, text);
+        WindowFixture f;
+        f.typeCell("mDataGridB", 0, 1, text);
+        QTest::keyClick(f.box("tInputB"), Qt::Key_Tab);
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(QString::fromStdString(f.grid("mDataGridB")->TextMatrix(0, 1)), text);
+        QVERIFY(!f.box("tInputB")->isVisible());
+    }
+
+    // Each way of leaving the box is refused for a text that is not a number: one error box,
+    // the box emptied and still focused, the cell unchanged, and the move has no effect.
+    void refusedTextKeepsTheFocus_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("leaveBy");
+        QTest::newRow("letters, Tab") << "12abc" << "Tab";
+        QTest::newRow("letters, Shift+Tab") << "x" << "Backtab";
+        QTest::newRow("nothing typed, click E") << "" << "cEnterA";
+        QTest::newRow("blanks, click Evaluate") << "   " << "cAdd";
+        QTest::newRow("two points, click the result box") << "1.2.3" << "tOutputR";
+        QTest::newRow("nothing typed, click grid B") << "" << "mDataGridB";
+        QTest::newRow("sign alone, click a size box") << "-" << "tRowsA";
+        QTest::newRow("nothing typed, click Functions") << "" << "Command1";
+    }
+    void refusedTextKeepsTheFocus() {
+        QFETCH(QString, text);
+        QFETCH(QString, leaveBy);
+        WindowFixture f;
+        GridView* a = f.grid("mDataGridA");
+        a->SetTextMatrix(0, 0, "5");
+        f.box("tRowsA")->setText("3");
+        const GridSnapshot before = Snapshot(*a);
+        const GridSnapshot r = Snapshot(*f.grid("mDataGridR"));
+        f.typeCell("mDataGridA", 0, 0, text);
+        QLineEdit* box = f.box("tInputA");
+        if (leaveBy == "Tab")
+            QTest::keyClick(box, Qt::Key_Tab);
+        else if (leaveBy == "Backtab")
+            QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (leaveBy == "mDataGridB")
+            f.clickCell("mDataGridB", 1, 1);
+        else
+            f.click(leaveBy.toLatin1().constData());
+        QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
+        QCOMPARE(f.boxes.seen.first().title, QString("Error"));
+        QCOMPARE(f.boxes.seen.first().buttons, QStringList({"OK"}));
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(Snapshot(*a), before);
+        QCOMPARE(Snapshot(*f.grid("mDataGridR")), r);
+        QVERIFY(!f.box("tInputB")->isVisible());
+        QVERIFY(f.chooser() == nullptr);
+        // Typing a number afterwards stores it as usual.
+        QTest::keyClicks(box, "4");
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(a->TextMatrix(0, 0), std::string("4"));
+        QCOMPARE(f.boxes.seen.size(), 1);
+    }
+
+    void boxOverTheLastCellOverhangsIt() {
+        WindowFixture f;
+        GridView* a = f.grid("mDataGridA");
+        f.clickCell("mDataGridA", 1, 1);
+        QLineEdit* box = f.box("tInputA");
+        QCOMPARE(box->geometry(), EditorPlace(*a, 1, 1));
+        const QRect cell(a->viewport()->mapTo(box->parentWidget(), a->CellRect(1, 1).topLeft()),
+                         a->CellRect(1, 1).size());
+        const int overhang = twips::ToPixels(45, twips::Dpi(a));
+        QVERIFY(overhang > 0);
+        QVERIFY(qAbs(box->geometry().right() - (cell.right() + overhang)) <= 1);
+        QVERIFY(qAbs(box->geometry().bottom() - (cell.bottom() + overhang)) <= 1);
+    }
+
+    void boxFollowsAScrolledGrid() {
+        WindowFixture f;
+        GridView* b = f.grid("mDataGridB");
+        f.box("tRowsB")->setText("40");
+        f.box("tColumnsB")->setText("30");
+        f.click("cEnterB");
+        b->scrollTo(b->model()->index(39, 29));
+        QVERIFY(b->verticalScrollBar()->value() > 0);
+        QVERIFY(b->horizontalScrollBar()->value() > 0);
+        f.clickCell("mDataGridB", 39, 29);
+        QCOMPARE(b->Row(), 39);
+        QCOMPARE(b->Col(), 29);
+        QCOMPARE(f.box("tInputB")->geometry(), EditorPlace(*b, 39, 29));
+        QVERIFY(f.box("tInputB")->geometry().bottom() < b->geometry().bottom() + 10);
+        QTest::keyClicks(f.box("tInputB"), "8");
+        QTest::keyClick(f.box("tInputB"), Qt::Key_Tab);
+        QCOMPARE(b->TextMatrix(39, 29), std::string("8"));
+    }
+
+    void resultCellIsShownInFull() {
+        WindowFixture f;
+        f.clickCell("mDataGridR", 0, 0);
+        QCOMPARE(f.box("tOutputR")->text(), QString("0"));
+        GridView* r = f.grid("mDataGridR");
+        r->SetTextMatrix(1, 1, "-4.44089209850063E-17");
+        f.clickCell("mDataGridR", 1, 1);
+        QCOMPARE(f.box("tOutputR")->text(), QString("-4.44089209850063E-17"));
+        QVERIFY(f.boxes.seen.isEmpty());
+        QVERIFY(!f.box("tInputA")->isVisible());
+    }
+
+    void menuExitEndsAtOnceButtonExitChecksFirst() {
+        {
+            WindowFixture f;
+            f.clickCell("mDataGridA", 0, 0);
+            QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+            f.click("cExit");
+            QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
+            QCOMPARE(ended.count(), 0);
+            QVERIFY(f.window->isVisible());
+        }
+        {
+            WindowFixture f;
+            f.clickCell("mDataGridA", 0, 0);
+            QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+            f.window->findChild<QAction*>("mExit")->trigger();
+            QVERIFY(f.boxes.seen.isEmpty());
+            QCOMPARE(ended.count(), 1);
+            QVERIFY(!f.window->isVisible());
+        }
+    }
+
+    void editorsOfTheTwoGridsAreIndependent() {
+        WindowFixture f;
+        f.typeCell("mDataGridA", 0, 0, "1");
+        f.typeCell("mDataGridB", 1, 1, "2");
+        QVERIFY(!f.box("tInputA")->isVisible());
+        QVERIFY(f.box("tInputB")->isVisible());
+        QTest::keyClick(f.box("tInputB"), Qt::Key_Tab);
+        QCOMPARE(Texts(*f.grid("mDataGridA")), QStringList({"1", "", "", ""}));
+        QCOMPARE(Texts(*f.grid("mDataGridB")), QStringList({"", "", "", "2"}));
+    }
+
+    void enterKeyOpensTheEditorOnTheCurrentCell() {
+        WindowFixture f;
+        GridView* a = f.grid("mDataGridA");
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Down);
+        QTest::keyClick(a, Qt::Key_Right);
+        QTest::keyClick(a, Qt::Key_Return);
+        QLineEdit* box = f.box("tInputA");
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->geometry(), EditorPlace(*a, 1, 1));
+        QTest::keyClicks(box, "3");
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(a->TextMatrix(1, 1), std::string("3"));
+    }
+};
+
+QTEST_MAIN(CellEditorTest)
+#include "tst_celleditor.moc"
