@@ -69,6 +69,13 @@ struct GridSnapshot {
     bool operator==(const GridSnapshot&) const = default;
 };
 
+Q_DECLARE_METATYPE(GridSnapshot)
+
+// Shown by QCOMPARE when two snapshots differ.
+inline char* toString(const GridSnapshot& s) {
+    return QTest::toString(QString("%1 x %2 {%3}").arg(s.rows).arg(s.cols).arg(s.texts.join(", ")));
+}
+
 inline GridSnapshot Snapshot(const CellGrid& grid) {
     GridSnapshot s{grid.Rows(), grid.Cols(), {}};
     for (int i = 0; i < grid.Rows(); ++i)

@@ -1,0 +1,270 @@
+#include "WindowFixture.h"
+
+#include "ui/Twips.h"
+
+#include <QLabel>
+
+namespace {
+
+const char* const kOptions[] = {"oMove",      "oExchangeRows", "oExchangeColumns", "oRotateRight",
+                                "oRotateBottom", "oTranspose", "oAdd",             "oMultiply",
+                                "oTrace",     "oDeterminant",  "oAdjoint",         "oInverse"};
+
+} // namespace
+
+class ChooserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PinLocale(); }
+
+    void chooserHasItsDesign() {
+        WindowFixture f;
+        f.click("Command1");
+        fFunctions* chooser = f.chooser();
+        QVERIFY(chooser && chooser->isVisible());
+        QVERIFY(chooser->isWindow());
+        QVERIFY(chooser->parentWidget() == nullptr);
+        QCOMPARE(chooser->windowTitle(), QString());
+        const Qt::WindowFlags flags = chooser->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        const double dpi = twips::Dpi(chooser);
+        const QSize client(twips::ToPixels(4755, dpi), twips::ToPixels(4740, dpi));
+        QCOMPARE(chooser->size(), client);
+        QCOMPARE(chooser->minimumSize(), client);
+        QCOMPARE(chooser->maximumSize(), client);
+
+        QList<QRadioButton*> options;
+        for (const char* name : kOptions) {
+            auto* option = chooser->findChild<QRadioButton*>(name);
+            QVERIFY2(option, name);
+            QVERIFY(option->text().isEmpty());
+            QVERIFY(option->autoExclusive());
+            QCOMPARE(option->parentWidget(), static_cast<QWidget*>(chooser));
+            options << option;
+        }
+        QVERIFY(options[0]->isChecked());
+        for (int i = 1; i < options.size(); ++i) {
+            QVERIFY(!options[i]->isChecked());
+            QVERIFY(options[i]->y() > options[i - 1]->y());
+        }
+        QCOMPARE(options[3]->geometry(),
+                 QRect(twips::ToPixels(480, dpi), twips::ToPixels(1320, dpi),
+                       twips::ToPixels(255, dpi), twips::ToPixels(255, dpi)));
+        QCOMPARE(chooser->findChild<QLabel*>("lAdd")->text(), QString("Add Matrces (R = A + B)"));
+        QCOMPARE(chooser->findChild<QLabel*>("lExcahngeRows1")->text(), QString("R1:"));
+        QCOMPARE(chooser->findChild<QLabel*>("lExchangeRows1")->text(), QString("C1:"));
+        QCOMPARE(chooser->findChild<QLabel*>("lRotateBottomTimes")->text(), QString("Times"));
+        const std::pair<const char*, const char*> boxes[] = {
+            {"tExchangeRows1", "1"}, {"tExchangeRows2", "2"}, {"tExchangeColumns1", "1"},
+            {"tExchangeColumns2", "2"}, {"tRotateRight", "1"}, {"tRotateBottom", "1"}};
+        for (auto [name, text] : boxes)
+            QCOMPARE(chooser->findChild<QLineEdit*>(name)->text(), QString(text));
+    }
+
+    void clickOnALabelSelectsNothing() {
+        WindowFixture f;
+        f.click("Command1");
+        auto* label = f.chooser()->findChild<QLabel*>("lTrace");
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(!f.chooser()->findChild<QRadioButton*>("oTrace")->isChecked());
+        QVERIFY(f.chooser()->findChild<QRadioButton*>("oMove")->isChecked());
+    }
+
+    void functionsShowsHidesAndKeepsTheSelection() {
+        WindowFixture f;
+        f.click("Command1");
+        QPointer<fFunctions> chooser = f.chooser();
+        QVERIFY(chooser->isVisible());
+        f.choose("oTrace");
+        f.click("Command1");
+        QVERIFY(chooser && !chooser->isVisible());
+        f.click("Command1");
+        QCOMPARE(f.chooser(), chooser.data());
+        QVERIFY(chooser->isVisible());
+        QVERIFY(chooser->findChild<QRadioButton*>("oTrace")->isChecked());
+    }
+
+    void evaluateWithoutChooserMovesRIntoA() {
+        WindowFixture f;
+        f.fillGrid("mDataGridA", 3, 4, {});
+        f.box("tRowsA")->setText("3");
+        f.click("cAdd");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QVERIFY(f.chooser() && !f.chooser()->isVisible());
+        QCOMPARE(Snapshot(*f.grid("mDataGridA")), (GridSnapshot{2, 2, {"0", "0", "0", "0"}}));
+        QCOMPARE(f.box("tRowsA")->text(), QString("2"));
+        QCOMPARE(f.box("tColumnsA")->text(), QString("2"));
+        QCOMPARE(Texts(*f.grid("mDataGridR")), QStringList({"0", "0", "0", "0"}));
+    }
+
+    void hiddenChooserKeepsAdd() {
+        WindowFixture f;
+        f.click("Command1");
+        f.choose("oAdd");
+        f.click("Command1");
+        QVERIFY(!f.chooser()->isVisible());
+        f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
+        f.fillGrid("mDataGridB", 2, 2, {"10", "20", "30", "40.5"});
+        f.click("cAdd");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(Texts(*f.grid("mDataGridR")), QStringList({"11", "22", "33", "44.5"}));
+        QVERIFY(!f.chooser()->isVisible());
+    }
+
+    void closedChooserForgetsItsSelectionAndTexts() {
+        WindowFixture f;
+        f.click("Command1");
+        f.choose("oAdd");
+        f.chooser()->findChild<QLineEdit*>("tRotateRight")->setText("3");
+        f.chooser()->close();
+        QVERIFY(f.chooser() == nullptr);
+        f.fillGrid("mDataGridB", 2, 2, {"1", "1", "1", "1"});
+        f.click("cAdd");
+        // Move ran: the chooser was created anew with Move selected.
+        QCOMPARE(Texts(*f.grid("mDataGridA")), QStringList({"0", "0", "0", "0"}));
+        QVERIFY(f.boxes.seen.isEmpty());
+        f.click("Command1");
+        QVERIFY(f.chooser()->isVisible());
+        QCOMPARE(f.chooser()->findChild<QLineEdit*>("tRotateRight")->text(), QString("1"));
+        QVERIFY(f.chooser()->findChild<QRadioButton*>("oMove")->isChecked());
+    }
+
+    void typedValueIsStoredBeforeTheOperationReadsIt() {
+        WindowFixture f;
+        f.click("Command1");
+        f.choose("oTranspose");
+        f.fillGrid("mDataGridA", 1, 2, {"1", "9"});
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.typeCell("mDataGridA", 0, 1, "2.5");
+        f.click("cAdd");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(f.grid("mDataGridA")->TextMatrix(0, 1), std::string("2.5"));
+        QCOMPARE(Snapshot(*f.grid("mDataGridR")), (GridSnapshot{2, 1, {"1", "2.5"}}));
+    }
+
+    void refusedEditorStopsTheEvaluation() {
+        WindowFixture f;
+        f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
+        f.clickCell("mDataGridA", 0, 0);
+        const GridSnapshot a = Snapshot(*f.grid("mDataGridA"));
+        f.click("cAdd");
+        QCOMPARE(f.boxes.texts(), QStringList({"Enter Numeric Value For The Matrix"}));
+        QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
+        QVERIFY(f.chooser() == nullptr);
+    }
+
+    // Every operation through the chooser and "Evaluate".
+    void operationsRunThroughTheChooser_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<GridSnapshot>("a");
+        QTest::addColumn<GridSnapshot>("b");
+        QTest::addColumn<GridSnapshot>("r");
+        const GridSnapshot a23{2, 3, {"1", "2", "3", "4", "5", "6"}};
+        const GridSnapshot a33{3, 3, {"2", "1", "3", "4", "1", "5", "6", "2", "1"}};
+        const GridSnapshot none{2, 2, {"", "", "", ""}};
+        QTest::newRow("transpose") << "oTranspose" << "" << "" << a23 << none
+                                   << GridSnapshot{3, 2, {"1", "4", "2", "5", "3", "6"}};
+        QTest::newRow("multiply") << "oMultiply" << "" << "" << a23
+                                  << GridSnapshot{3, 2, {"7", "8", "9", "10", "11", "12"}}
+                                  << GridSnapshot{2, 2, {"58", "64", "139", "154"}};
+        QTest::newRow("trace") << "oTrace" << "" << "" << a33 << none << GridSnapshot{1, 1, {"4"}};
+        QTest::newRow("rotate right twice")
+            << "oRotateRight" << "tRotateRight" << "2" << a23 << none
+            << GridSnapshot{2, 3, {"2", "3", "1", "5", "6", "4"}};
+        QTest::newRow("rotate bottom once") << "oRotateBottom" << "" << "" << a23 << none
+                                            << GridSnapshot{2, 3, {"4", "5", "6", "1", "2", "3"}};
+        QTest::newRow("exchange rows") << "oExchangeRows" << "" << "" << a23 << none
+                                       << GridSnapshot{2, 3, {"4", "5", "6", "1", "2", "3"}};
+        QTest::newRow("exchange columns 1 and 3")
+            << "oExchangeColumns" << "tExchangeColumns2" << "3" << a23 << none
+            << GridSnapshot{2, 3, {"3", "2", "1", "6", "5", "4"}};
+        QTest::newRow("determinant") << "oDeterminant" << "" << "" << a33 << none
+                                     << GridSnapshot{1, 1, {"14"}};
+        QTest::newRow("adjoint") << "oAdjoint" << "" << "" << a33 << none
+                                 << GridSnapshot{3, 3, {"-9", "5", "2", "26", "-16", "2", "2", "2", "-2"}};
+        QTest::newRow("inverse") << "oInverse" << "" << "" << GridSnapshot{2, 2, {"4", "7", "2", "6"}}
+                                 << none << GridSnapshot{2, 2, {"0.6", "-0.7", "-0.2", "0.4"}};
+    }
+    void operationsRunThroughTheChooser() {
+        QFETCH(QString, option);
+        QFETCH(QString, box);
+        QFETCH(QString, boxText);
+        QFETCH(GridSnapshot, a);
+        QFETCH(GridSnapshot, b);
+        QFETCH(GridSnapshot, r);
+        WindowFixture f;
+        f.fillGrid("mDataGridA", a.rows, a.cols, a.texts);
+        f.fillGrid("mDataGridB", b.rows, b.cols, b.texts);
+        f.click("Command1");
+        f.choose(option.toLatin1().constData());
+        if (!box.isEmpty())
+            f.chooser()->findChild<QLineEdit*>(box.toLatin1().constData())->setText(boxText);
+        f.click("cAdd");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(Snapshot(*f.grid("mDataGridR")), r);
+        QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
+        QCOMPARE(Snapshot(*f.grid("mDataGridB")), b);
+        GridView* grid = f.grid("mDataGridR");
+        for (int c = 0; c < r.cols; ++c)
+            QCOMPARE(grid->ColWidth(c), 560);
+    }
+
+    // After any refusal every grid is exactly as it was.
+    void refusalsChangeNoGrid_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<GridSnapshot>("a");
+        QTest::addColumn<GridSnapshot>("b");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        const GridSnapshot a23{2, 3, {"1", "2", "3", "4", "5", "6"}};
+        const GridSnapshot holed{2, 2, {"1", "", "3", "4"}};
+        QTest::newRow("add of different sizes")
+            << "oAdd" << a23 << GridSnapshot{3, 2, {"1", "2", "3", "4", "5", "6"}} << "Error"
+            << "Row and Column Sizes Of The Two Matrices Should Match";
+        QTest::newRow("add with an empty cell in B")
+            << "oAdd" << GridSnapshot{2, 2, {"1", "2", "3", "4"}} << holed << "Error"
+            << "Enter Numeric Value For The Matrix";
+        QTest::newRow("add overflows")
+            << "oAdd" << GridSnapshot{1, 1, {"1E+308"}} << GridSnapshot{1, 1, {"1E+308"}} << "Error"
+            << "Result Is Outside The Range Of A Double";
+        QTest::newRow("multiply 2x3 by 2x3")
+            << "oMultiply" << a23 << a23 << "Error"
+            << " Number Of Columns Of The First Matrix Should Match The Number Of Rows Of The "
+               "Second Matrix";
+        QTest::newRow("trace of 2x3") << "oTrace" << a23 << holed << "Error"
+                                      << "Input Matrix Should Be A Square Matrix";
+        QTest::newRow("inverse of a singular matrix")
+            << "oInverse" << GridSnapshot{2, 2, {"1", "2", "2", "4"}} << holed << "Message"
+            << "Cannot Find Inverse As Determinant Is Equal To Zero";
+    }
+    void refusalsChangeNoGrid() {
+        QFETCH(QString, option);
+        QFETCH(GridSnapshot, a);
+        QFETCH(GridSnapshot, b);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        WindowFixture f;
+        f.fillGrid("mDataGridA", a.rows, a.cols, a.texts);
+        f.fillGrid("mDataGridB", b.rows, b.cols, b.texts);
+        f.fillGrid("mDataGridR", 3, 1, {"7", "8", "9"});
+        f.click("Command1");
+        f.choose(option.toLatin1().constData());
+        f.click("cAdd");
+        QCOMPARE(f.boxes.seen.size(), 1);
+        QCOMPARE(f.boxes.seen.first().title, title);
+        QCOMPARE(f.boxes.seen.first().text, message);
+        QCOMPARE(f.boxes.seen.first().buttons, QStringList({"OK"}));
+        QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
+        QCOMPARE(Snapshot(*f.grid("mDataGridB")), b);
+        QCOMPARE(Snapshot(*f.grid("mDataGridR")), (GridSnapshot{3, 1, {"7", "8", "9"}}));
+    }
+};
+
+QTEST_MAIN(ChooserTest)
+#include "tst_chooser.moc"
