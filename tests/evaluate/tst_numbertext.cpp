@@ -123,6 +123,10 @@ void NumberTextTest::accepts_data() {
                                                  << "." << 1e5;
     QTest::newRow("nearest double of a long text") << "0.1000000000000000055511151231257827"
                                                    << "." << 0.1;
+    QTest::newRow("halfway between doubles goes to even") << "9007199254740993"
+                                                          << "." << 9007199254740992.0;
+    QTest::newRow("a hair above halfway goes up") << "9007199254740993.00000000000000000000001"
+                                                  << "." << 9007199254740994.0;
     QTest::newRow("15-digit third") << "0.333333333333333"
                                     << "." << 0.333333333333333;
     QTest::newRow("largest double") << "1.7976931348623157E+308"
