@@ -1,0 +1,56 @@
+#include "ui/GridModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+class GridModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keepsTheModelContract() {
+        GridModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetText(0, 0, "1");
+        model.SetRows(5);
+        model.SetCols(4);
+        model.SetText(4, 3, "2");
+        model.SetRows(3);
+        model.SetCols(1);
+        model.SetColAlignment(0, 4);
+        QVERIFY(model.setData(model.index(2, 0), "7"));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.data(model.index(2, 0)).toString(), QString("7"));
+    }
+
+    void changesAreSignalled() {
+        GridModel model;
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy rowsIn(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy colsOut(&model, &QAbstractItemModel::columnsRemoved);
+        model.SetText(1, 1, "3.5");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex(), model.index(1, 1));
+        model.SetRows(32767);
+        QCOMPARE(rowsIn.count(), 1);
+        QCOMPARE(rowsIn.first().at(1).toInt(), 2);
+        QCOMPARE(rowsIn.first().at(2).toInt(), 32766);
+        model.SetCols(1);
+        QCOMPARE(colsOut.count(), 1);
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QString());
+        // Cells are typed into the editor box over them, never edited in place.
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    void alignmentFollowsTheColumn() {
+        GridModel model;
+        model.SetColAlignment(1, 7);
+        QCOMPARE(model.data(model.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::AlignLeft | Qt::AlignTop);
+        QCOMPARE(model.data(model.index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::AlignRight | Qt::AlignVCenter);
+    }
+};
+
+QTEST_GUILESS_MAIN(GridModelTest)
+#include "tst_gridmodel.moc"
