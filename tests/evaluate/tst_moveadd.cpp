@@ -51,8 +51,8 @@ struct GridText {
     Texts texts;
 };
 
-GridText ParseGrid(const QString& spec) {
-    const QStringList halves = spec.split(':');
+GridText ParseGrid(const QString& layout) {
+    const QStringList halves = layout.split(':');
     const QStringList size = halves[0].split('x');
     GridText g{size[0].trimmed().toInt(), size[1].trimmed().toInt(), {}};
     if (halves.size() > 1)
@@ -61,8 +61,8 @@ GridText ParseGrid(const QString& spec) {
     return g;
 }
 
-void Put(MemoryGrid& grid, const QString& spec) {
-    const GridText g = ParseGrid(spec);
+void Put(MemoryGrid& grid, const QString& layout) {
+    const GridText g = ParseGrid(layout);
     grid.Fill(g.rows, g.cols, g.texts);
 }
 
