@@ -129,17 +129,17 @@ void fLumetra::BuildControls() {
     tInputA_->setAccessibleName("Cell of operand A");
     tInputA_->hide();
     cEnterB_ = button("cEnterB", "E", 8880, 480, 255, 375);
-    cEnterB_->setAccessibleName("Enter size of operand B");
+    cEnterB_->setAccessibleDescription("Applies the size boxes of operand B");
     cEnterA_ = button("cEnterA", "E", 4200, 480, 255, 375);
-    cEnterA_->setAccessibleName("Enter size of operand A");
+    cEnterA_->setAccessibleDescription("Applies the size boxes of operand A");
     cAdd_ = button("cAdd", "Evaluate", 8040, 5040, 975, 375);
     tColumnsB_ = textBox("tColumnsB", "2", 8400, 570, 375, 285);
     tRowsB_ = textBox("tRowsB", "2", 6240, 570, 375, 285);
-    mDataGridA_ = grid("mDataGridA", "Operand A", 240, 1080, 4215, 2295);
+    mDataGridA_ = grid("mDataGridA", "OPERAND A:", 240, 1080, 4215, 2295);
     tColumnsA_ = textBox("tColumnsA", "2", 3720, 570, 375, 285);
     tRowsA_ = textBox("tRowsA", "2", 1560, 570, 375, 285);
-    mDataGridB_ = grid("mDataGridB", "Operand B", 4920, 1080, 4215, 2295);
-    mDataGridR_ = grid("mDataGridR", "Result", 240, 4320, 4215, 2295);
+    mDataGridB_ = grid("mDataGridB", "OPERAND B:", 4920, 1080, 4215, 2295);
+    mDataGridR_ = grid("mDataGridR", "RESULT:", 240, 4320, 4215, 2295);
     label("lResult", "RESULT:", 240, 3840, 735, 255)->setBuddy(mDataGridR_);
     label("lOperandB", "OPERAND B:", 4920, 240, 1095, 255)->setBuddy(mDataGridB_);
     label("lOperandA", "OPERAND A:", 240, 240, 1095, 255)->setBuddy(mDataGridA_);
@@ -155,10 +155,11 @@ void fLumetra::BuildControls() {
     label("lRowsB", "Number Of Rows:", 4920, 630, 1335, 255)->setBuddy(tRowsB_);
     label("lColumnsA", "Number Of Columns:", 2160, 600, 1455, 255)->setBuddy(tColumnsA_);
     label("lRowsA", "Number Of Rows:", 240, 600, 1335, 255)->setBuddy(tRowsA_);
-    tRowsA_->setAccessibleName("Number Of Rows Of Operand A");
-    tColumnsA_->setAccessibleName("Number Of Columns Of Operand A");
-    tRowsB_->setAccessibleName("Number Of Rows Of Operand B");
-    tColumnsB_->setAccessibleName("Number Of Columns Of Operand B");
+    // A size box is named by its label; the description tells the two operands apart.
+    for (QLineEdit* box : {tRowsA_, tColumnsA_})
+        box->setAccessibleDescription("Operand A");
+    for (QLineEdit* box : {tRowsB_, tColumnsB_})
+        box->setAccessibleDescription("Operand B");
 
     editorA_ = {mDataGridA_, tInputA_};
     editorB_ = {mDataGridB_, tInputB_};

@@ -3,6 +3,7 @@
 #include "ui/GridModel.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,6 +82,22 @@ private slots:
             QCOMPARE(e->text(), caption);
         else if (auto* l = qobject_cast<QLabel*>(control))
             QCOMPARE(l->text(), caption);
+    }
+
+    void screenReaderHearsTheCaptions() {
+        WindowFixture f;
+        const auto name = [](QWidget* w) {
+            return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(f.box("tRowsA")), QString("Number Of Rows:"));
+        QCOMPARE(name(f.box("tColumnsB")), QString("Number Of Columns:"));
+        QCOMPARE(name(f.button("cEnterA")), QString("E"));
+        QCOMPARE(name(f.button("cAdd")), QString("Evaluate"));
+        QCOMPARE(name(f.grid("mDataGridR")), QString("RESULT:"));
+        f.click("Command1");
+        auto* option = f.chooser()->findChild<QRadioButton*>("oAdd");
+        QCOMPARE(name(option), QString("Add Matrces (R = A + B)"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(option)->role(), QAccessible::RadioButton);
     }
 
     void clientAreaAndLine() {
