@@ -47,6 +47,15 @@ void BM_InverseKernels(benchmark::State& state) {
 }
 BENCHMARK(BM_InverseKernels)->Arg(20)->Arg(40)->Arg(60)->Unit(benchmark::kMillisecond);
 
+// The same cofactors shared out among the cores, as the adjoint and the inverse take them.
+void BM_CofactorsShared(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const DoubleMatrix a = RandomMatrix(n, 11);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CofactorMatrixShared(a, {}));
+}
+BENCHMARK(BM_CofactorsShared)->Arg(20)->Arg(40)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The whole operation on in-memory grids: reading the texts, the kernels, writing the texts.
 void BM_MatrixInverse(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
@@ -62,7 +71,7 @@ void BM_MatrixInverse(benchmark::State& state) {
     if (!bench.messages.shown.empty())
         state.SkipWithError("the inverse showed a message");
 }
-BENCHMARK(BM_MatrixInverse)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixInverse)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,8 +3,6 @@
 #include "evaluate/cEvaluate.h"
 
 void cEvaluate::MatrixAdjoint() {
-    // The minors' matrix takes its size with the first minor, once every cell has passed.
-    DoubleMatrix minor;
     const auto a = ReadChecked(bench_.GridA());
     if (!a)
         return;
@@ -12,5 +10,8 @@ void cEvaluate::MatrixAdjoint() {
         ShowError(msg::kSquare);
         return;
     }
-    WriteResult(AdjointFromCofactors(CofactorMatrix(*a, minor)));
+    const auto cofactors = Cofactors(*a);
+    if (!cofactors)
+        return;
+    WriteResult(AdjointFromCofactors(*cofactors));
 }

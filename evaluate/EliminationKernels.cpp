@@ -1,6 +1,11 @@
 #include "evaluate/EliminationKernels.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cassert>
 #include <cstring>
 #include <vector>
@@ -129,6 +134,77 @@ DoubleMatrix CofactorMatrix(const DoubleMatrix& a, DoubleMatrix& work) {
             c(i, j) = s * m;
         }
     }
+    return c;
+}
+
+std::optional<DoubleMatrix> CofactorMatrixShared(const DoubleMatrix& a, const KeepGoing& keepGoing) {
+    const std::int32_t n = a.rows();
+    assert(n >= 1 && a.cols() == n);
+    // Below this size the whole loop takes well under a millisecond.
+    constexpr std::int32_t kSharedFrom = 24;
+    constexpr unsigned kMostThreads = 16;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = n < kSharedFrom ? 0u : std::min(cores, kMostThreads);
+    if (keepGoing && !keepGoing(0.0))
+        return std::nullopt;
+    if (threads <= 1) {
+        DoubleMatrix work;
+        return CofactorMatrix(a, work);
+    }
+
+    DoubleMatrix c(n, n);
+    const std::size_t total = static_cast<std::size_t>(n) * n;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    // Each cofactor is formed from its own copy of its minor exactly as in the plain loop;
+    // only the order in which the cofactors are taken differs.
+    const auto work = [&] {
+        DoubleMatrix minor;
+        for (;;) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= total)
+                return;
+            const auto i = static_cast<std::int32_t>(index / n);
+            const auto j = static_cast<std::int32_t>(index % n);
+            CopyMinor(a, minor, n, n, i, j);
+            const double m = EliminationDeterminant(minor, n - 2, n - 2);
+            const double s = (i + j) % 2 == 0 ? 1.0 : -1.0;
+            c(i, j) = s * m;
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == total) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished.notify_all();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (done.load(std::memory_order_acquire) < total) {
+            finished.wait_for(lock, std::chrono::milliseconds(50));
+            if (!keepGoing)
+                continue;
+            lock.unlock();
+            const bool goOn =
+                keepGoing(static_cast<double>(done.load(std::memory_order_acquire)) / total);
+            lock.lock();
+            if (!goOn) {
+                stop = true;
+                break;
+            }
+        }
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    if (stop)
+        return std::nullopt;
     return c;
 }
 

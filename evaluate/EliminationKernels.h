@@ -3,6 +3,8 @@
 #include "evaluate/DoubleMatrix.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 // The determinant of the block of rows and columns p = n - k to n of w, a square matrix of
 // n + 1 rows, by forward elimination without row exchanges. Each step takes the diagonal
@@ -24,6 +26,14 @@ void CopyMinor(const DoubleMatrix& source, DoubleMatrix& minor, std::int32_t row
 // double +1 or -1 of (-1)^(i + j). work holds each minor in turn; it is sized here. A 1 x 1
 // matrix has the one cofactor 1, the determinant of the empty minor.
 DoubleMatrix CofactorMatrix(const DoubleMatrix& a, DoubleMatrix& work);
+
+// Reports the share of a long computation done so far, from 0 to 1; false asks it to stop.
+using KeepGoing = std::function<bool(double done)>;
+
+// The same cofactors, bit for bit, shared out among the machine's cores for a large matrix.
+// keepGoing is called now and then on the calling thread; when it answers false the work stops
+// and nothing is given.
+std::optional<DoubleMatrix> CofactorMatrixShared(const DoubleMatrix& a, const KeepGoing& keepGoing);
 
 // The transpose of the cofactors: the adjoint.
 DoubleMatrix AdjointFromCofactors(const DoubleMatrix& cofactors);

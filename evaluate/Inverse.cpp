@@ -5,8 +5,6 @@
 #include <cmath>
 
 void cEvaluate::MatrixInverse() {
-    // The minors' matrix takes its size with the first minor, once every cell has passed.
-    DoubleMatrix minor;
     auto a = ReadChecked(bench_.GridA());
     if (!a)
         return;
@@ -15,7 +13,9 @@ void cEvaluate::MatrixInverse() {
         return;
     }
     // Every cofactor is taken before the elimination overwrites A.
-    const DoubleMatrix cofactors = CofactorMatrix(*a, minor);
+    const auto cofactors = Cofactors(*a);
+    if (!cofactors)
+        return;
     const auto last = static_cast<std::int16_t>(a->rows() - 1);
     const double d = DeterminantOf(*a, last, last);
     if (d == 0.0) {
@@ -27,5 +27,5 @@ void cEvaluate::MatrixInverse() {
         return;
     }
     // A cofactor that is not finite gives a quotient that is not finite either.
-    WriteResult(InverseFromCofactors(cofactors, d));
+    WriteResult(InverseFromCofactors(*cofactors, d));
 }

@@ -33,4 +33,11 @@ public:
 
     virtual MessageSink& Messages() = 0;
     virtual NumberFormat Format() const = 0;
+
+    // Told now and then, during a long operation, the share of it done so far (0 to 1). False
+    // means the user wants it stopped: the operation then returns and changes nothing.
+    virtual bool ContinueWork(double done) {
+        (void)done;
+        return true;
+    }
 };

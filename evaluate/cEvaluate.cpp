@@ -1,5 +1,6 @@
 #include "evaluate/cEvaluate.h"
 
+#include "evaluate/EliminationKernels.h"
 #include "evaluate/Messages.h"
 
 std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
@@ -16,3 +17,7 @@ bool cEvaluate::WriteResult(const DoubleMatrix& result) {
 }
 
 void cEvaluate::ShowError(const std::string& message) { ShowErrorBox(bench_.Messages(), message); }
+
+std::optional<DoubleMatrix> cEvaluate::Cofactors(const DoubleMatrix& a) {
+    return CofactorMatrixShared(a, [this](double done) { return bench_.ContinueWork(done); });
+}

@@ -41,6 +41,8 @@ private:
     // Writes a result into R, or shows the out-of-range box when an element is not finite.
     bool WriteResult(const DoubleMatrix& result);
     void ShowError(const std::string& message);
+    // The cofactors of a square matrix; nothing when the user stopped the work.
+    std::optional<DoubleMatrix> Cofactors(const DoubleMatrix& a);
 
     Workbench& bench_;
 };

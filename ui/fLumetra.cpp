@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <cmath>
@@ -321,6 +322,7 @@ void fLumetra::Evaluate() {
     if (!option)
         return;
     cEvaluate evaluator(*this);
+    workClock_.start();
     using Option = fFunctions::Option;
     switch (*option) {
     case Option::Move: evaluator.MoveMatrix(); break;
@@ -336,6 +338,27 @@ void fLumetra::Evaluate() {
     case Option::Adjoint: evaluator.MatrixAdjoint(); break;
     case Option::Inverse: evaluator.MatrixInverse(); break;
     }
+    workClock_.invalidate();
+    delete progress_.data();
+}
+
+bool fLumetra::ContinueWork(double done) {
+    constexpr qint64 kQuietMilliseconds = 500;
+    if (!workClock_.isValid() || workClock_.elapsed() < kQuietMilliseconds)
+        return true;
+    if (!progress_) {
+        progress_ = new QProgressDialog("Evaluating, Please Wait", "Cancel", 0, 1000, this);
+        progress_->setObjectName("progress");
+        progress_->setWindowTitle(windowTitle());
+        progress_->setWindowModality(Qt::ApplicationModal);
+        progress_->setMinimumDuration(0);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->show();
+    }
+    progress_->setValue(static_cast<int>(done * 1000.0));
+    QCoreApplication::processEvents();
+    return progress_ && !progress_->wasCanceled();
 }
 
 void fLumetra::EndProgram() { close(); }

@@ -4,6 +4,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/fFunctions.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -13,6 +14,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressDialog;
 class QPushButton;
 
 // The main window: the operand grids A and B with their size boxes and "E" buttons, the result
@@ -32,6 +34,7 @@ public:
     std::string ChooserText(ChooserBox box) override;
     MessageSink& Messages() override { return messages_; }
     NumberFormat Format() const override;
+    bool ContinueWork(double done) override;
 
     // The chooser window while it exists, hidden or shown.
     fFunctions* chooser() const { return chooser_; }
@@ -98,6 +101,9 @@ private:
     EditorPair editorA_{};
     EditorPair editorB_{};
     QPointer<fFunctions> chooser_;
+    // A long operation shows its progress, with a way to stop it, once it has taken a while.
+    QElapsedTimer workClock_;
+    QPointer<QProgressDialog> progress_;
     MessageBoxes messages_;
     // A refused check keeps the focus in the editor; the mouse press that tried to move it, and
     // its release, then have no further effect.

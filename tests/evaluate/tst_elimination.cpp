@@ -227,6 +227,8 @@ private slots:
     void refusals_data();
     void refusals();
     void operationsMatchPlainRecursion();
+    void sharedCofactorsMatchPlainLoop();
+    void stoppedWorkChangesNothing();
 };
 
 void EliminationTest::determinant_data() {
@@ -551,6 +553,57 @@ void EliminationTest::operationsMatchPlainRecursion() {
         } else {
             QVERIFY(f.bench.messages.shown.empty());
             QCOMPARE(f.bench.r.Texts(), TextsOf(inverse));
+        }
+    }
+}
+
+void EliminationTest::sharedCofactorsMatchPlainLoop() {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> real(-10.0, 10.0);
+    std::uniform_int_distribution<int> small(-1, 1);
+    DoubleMatrix work;
+    for (int n : {12, 13, 17, 24, 31}) {
+        for (int kind = 0; kind < 2; ++kind) {
+            DoubleMatrix a(n, n);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    a(i, j) = kind == 0 ? real(rng) : small(rng);
+            std::vector<double> reported;
+            const auto shared = CofactorMatrixShared(a, [&](double done) {
+                reported.push_back(done);
+                return true;
+            });
+            QVERIFY(shared);
+            QVERIFY2(SameBits(*shared, CofactorMatrix(a, work)), QByteArray::number(n));
+            QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+            QVERIFY(reported.empty() || (reported.front() >= 0.0 && reported.back() <= 1.0));
+        }
+    }
+}
+
+void EliminationTest::stoppedWorkChangesNothing() {
+    // The user stops a long adjoint or inverse: no box, no grid changed.
+    struct StoppingBench : MemoryWorkbench {
+        int asked = 0;
+        bool ContinueWork(double) override {
+            ++asked;
+            return false;
+        }
+    };
+    for (int n : {3, 20}) {
+        for (Op op : {Op::Adjoint, Op::Inverse}) {
+            StoppingBench bench;
+            std::vector<std::string> cells;
+            for (int k = 0; k < n * n; ++k)
+                cells.push_back(std::to_string(k % n == k / n ? n : k % 5));
+            bench.a.Fill(n, n, cells);
+            const std::vector<std::string> r = bench.r.Texts();
+            Run(op, bench);
+            QVERIFY(bench.asked > 0);
+            QVERIFY(bench.messages.shown.empty());
+            QCOMPARE(bench.r.Rows(), 2);
+            QCOMPARE(bench.r.Texts(), r);
+            QCOMPARE(bench.a.Texts(), cells);
         }
     }
 }

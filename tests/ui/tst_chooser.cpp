@@ -3,6 +3,8 @@
 #include "ui/Twips.h"
 
 #include <QLabel>
+#include <QProgressDialog>
+#include <random>
 
 namespace {
 
@@ -213,6 +215,37 @@ private slots:
         GridView* grid = f.grid("mDataGridR");
         for (int c = 0; c < r.cols; ++c)
             QCOMPARE(grid->ColWidth(c), 560);
+    }
+
+    void longInverseCanBeStopped() {
+        WindowFixture f;
+        const int n = 300;
+        GridView* a = f.grid("mDataGridA");
+        a->SetRows(n);
+        a->SetCols(n);
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int> value(-9, 9);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                a->SetTextMatrix(i, j, std::to_string(value(random)));
+        const GridSnapshot r = Snapshot(*f.grid("mDataGridR"));
+        f.click("Command1");
+        f.choose("oInverse");
+        bool cancelled = false;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            auto* progress = f.window->findChild<QProgressDialog*>("progress");
+            if (progress && progress->isVisible() && !cancelled) {
+                cancelled = true;
+                progress->cancel();
+            }
+        });
+        stopper.start(20);
+        f.click("cAdd");
+        QVERIFY(cancelled);
+        QVERIFY(f.boxes.seen.isEmpty());
+        QCOMPARE(Snapshot(*f.grid("mDataGridR")), r);
+        QVERIFY(f.window->findChild<QProgressDialog*>("progress") == nullptr);
     }
 
     // After any refusal every grid is exactly as it was.
