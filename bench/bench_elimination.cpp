@@ -54,7 +54,13 @@ void BM_CofactorsShared(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(CofactorMatrixShared(a, {}));
 }
-BENCHMARK(BM_CofactorsShared)->Arg(20)->Arg(40)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CofactorsShared)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(60)
+    ->Arg(120)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The whole operation on in-memory grids: reading the texts, the kernels, writing the texts.
 void BM_MatrixInverse(benchmark::State& state) {

@@ -32,7 +32,9 @@ public:
         return values_[static_cast<std::size_t>(row) * cols_ + col];
     }
 
-    double* rowData(std::int32_t row) { return values_.data() + static_cast<std::size_t>(row) * cols_; }
+    double* rowData(std::int32_t row) {
+        return values_.data() + static_cast<std::size_t>(row) * cols_;
+    }
     const double* rowData(std::int32_t row) const {
         return values_.data() + static_cast<std::size_t>(row) * cols_;
     }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
-#include <cassert>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -137,7 +137,8 @@ DoubleMatrix CofactorMatrix(const DoubleMatrix& a, DoubleMatrix& work) {
     return c;
 }
 
-std::optional<DoubleMatrix> CofactorMatrixShared(const DoubleMatrix& a, const KeepGoing& keepGoing) {
+std::optional<DoubleMatrix> CofactorMatrixShared(const DoubleMatrix& a,
+                                                 const KeepGoing& keepGoing) {
     const std::int32_t n = a.rows();
     assert(n >= 1 && a.cols() == n);
     // Below this size the whole loop takes well under a millisecond.

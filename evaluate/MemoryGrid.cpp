@@ -54,8 +54,9 @@ std::string MemoryGrid::TextMatrix(std::int32_t row, std::int32_t col) const {
     if (rowIt == cells_.end())
         return {};
     const RowCells& cells = rowIt->second;
-    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
-                                     [](const auto& cell, std::int32_t c) { return cell.first < c; });
+    const auto it =
+        std::lower_bound(cells.begin(), cells.end(), col,
+                         [](const auto& cell, std::int32_t c) { return cell.first < c; });
     return it != cells.end() && it->first == col ? it->second : std::string();
 }
 

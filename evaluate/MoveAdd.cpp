@@ -17,7 +17,8 @@ void cEvaluate::AddMatrix() {
 }
 
 void cEvaluate::MoveMatrix() {
-    const auto m = ReadGridMatrix(bench_.GridR(), ReadForm::Plain, bench_.Messages(), bench_.Format());
+    const auto m =
+        ReadGridMatrix(bench_.GridR(), ReadForm::Plain, bench_.Messages(), bench_.Format());
     if (!m)
         return;
     CellGrid& a = bench_.GridA();

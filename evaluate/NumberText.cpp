@@ -8,8 +8,12 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct NumberParts {
     bool negative = false;
@@ -21,8 +25,9 @@ struct NumberParts {
 
 // Splits a text into its parts, or gives nothing when it does not follow the grammar.
 std::optional<NumberParts> SplitNumber(std::string_view text, const NumberFormat& format) {
-    const std::string_view sep = format.decimalSeparator.empty() ? std::string_view(".")
-                                                                  : std::string_view(format.decimalSeparator);
+    const std::string_view sep = format.decimalSeparator.empty()
+                                     ? std::string_view(".")
+                                     : std::string_view(format.decimalSeparator);
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && IsBlank(text[i]))
@@ -157,8 +162,8 @@ std::string CellTextFromNumber(double value, const NumberFormat& format) {
     if (value == 0.0)
         return "0";
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     std::string text;
     text.reserve(static_cast<std::size_t>(result.ptr - buffer) + 4);
     for (const char* p = buffer; p != result.ptr; ++p) {

@@ -16,7 +16,9 @@ bool cEvaluate::WriteResult(const DoubleMatrix& result) {
     return true;
 }
 
-void cEvaluate::ShowError(const std::string& message) { ShowErrorBox(bench_.Messages(), message); }
+void cEvaluate::ShowError(const std::string& message) {
+    ShowErrorBox(bench_.Messages(), message);
+}
 
 std::optional<DoubleMatrix> cEvaluate::Cofactors(const DoubleMatrix& a) {
     return CofactorMatrixShared(a, [this](double done) { return bench_.ContinueWork(done); });

@@ -37,7 +37,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     });
 }
 
-double GridView::dpi() const { return twips::Dpi(this); }
+double GridView::dpi() const {
+    return twips::Dpi(this);
+}
 
 void GridView::SetPlaceTwips(float left, float top, float width, float height) {
     left_ = left;
@@ -47,24 +49,30 @@ void GridView::SetPlaceTwips(float left, float top, float width, float height) {
                 twips::ToPixels(height, d));
 }
 
-std::int32_t GridView::Rows() const { return model_->rowCount(); }
+std::int32_t GridView::Rows() const {
+    return model_->rowCount();
+}
 
 void GridView::SetRows(std::int32_t rows) {
     const QModelIndex current = currentIndex();
     model_->SetRows(rows);
     if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
-        setCurrentIndex(model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
-                                      std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+        setCurrentIndex(
+            model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
+                          std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
 }
 
-std::int32_t GridView::Cols() const { return model_->columnCount(); }
+std::int32_t GridView::Cols() const {
+    return model_->columnCount();
+}
 
 void GridView::SetCols(std::int32_t cols) {
     const QModelIndex current = currentIndex();
     model_->SetCols(cols);
     if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
-        setCurrentIndex(model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
-                                      std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+        setCurrentIndex(
+            model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
+                          std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
 }
 
 std::string GridView::TextMatrix(std::int32_t row, std::int32_t col) const {
@@ -75,13 +83,17 @@ void GridView::SetTextMatrix(std::int32_t row, std::int32_t col, const std::stri
     model_->SetText(row, col, text);
 }
 
-std::int16_t GridView::ColAlignment(std::int32_t col) const { return model_->store().ColAlignment(col); }
+std::int16_t GridView::ColAlignment(std::int32_t col) const {
+    return model_->store().ColAlignment(col);
+}
 
 void GridView::SetColAlignment(std::int32_t col, std::int16_t alignment) {
     model_->SetColAlignment(col, alignment);
 }
 
-std::int32_t GridView::ColWidth(std::int32_t col) const { return model_->store().ColWidth(col); }
+std::int32_t GridView::ColWidth(std::int32_t col) const {
+    return model_->store().ColWidth(col);
+}
 
 void GridView::SetColWidth(std::int32_t col, std::int32_t twips) {
     if (col < 0 || col >= Cols())
@@ -92,7 +104,9 @@ void GridView::SetColWidth(std::int32_t col, std::int32_t twips) {
         horizontalHeader()->resizeSection(col, pixels);
 }
 
-std::int32_t GridView::RowHeight(std::int32_t row) const { return model_->store().RowHeight(row); }
+std::int32_t GridView::RowHeight(std::int32_t row) const {
+    return model_->store().RowHeight(row);
+}
 
 void GridView::SetRowHeight(std::int32_t row, std::int32_t twips) {
     if (row < 0 || row >= Rows())
@@ -103,13 +117,18 @@ void GridView::SetRowHeight(std::int32_t row, std::int32_t twips) {
         verticalHeader()->resizeSection(row, pixels);
 }
 
-std::int32_t GridView::Row() const { return std::max(currentIndex().row(), 0); }
+std::int32_t GridView::Row() const {
+    return std::max(currentIndex().row(), 0);
+}
 
-std::int32_t GridView::Col() const { return std::max(currentIndex().column(), 0); }
+std::int32_t GridView::Col() const {
+    return std::max(currentIndex().column(), 0);
+}
 
 std::int32_t GridView::RowPos(std::int32_t row) const {
     const QRect area = viewport()->geometry();
-    return static_cast<std::int32_t>(twips::FromPixels(area.top() + rowViewportPosition(row), dpi()));
+    return static_cast<std::int32_t>(
+        twips::FromPixels(area.top() + rowViewportPosition(row), dpi()));
 }
 
 std::int32_t GridView::ColPos(std::int32_t col) const {

@@ -1,10 +1,10 @@
 #include "ui/Twips.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
@@ -18,9 +18,13 @@ double Dpi(const QWidget* widget) {
     return 96.0;
 }
 
-int ToPixels(double twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+int ToPixels(double twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
 
-double FromPixels(int pixels, double dpi) { return std::round(pixels * 1440.0 / dpi); }
+double FromPixels(int pixels, double dpi) {
+    return std::round(pixels * 1440.0 / dpi);
+}
 
 } // namespace twips
 

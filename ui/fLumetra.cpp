@@ -212,17 +212,17 @@ void fLumetra::BuildMenus() {
 }
 
 void fLumetra::SetTabOrder() {
-    QWidget* order[] = {tRowsA_,  tColumnsA_, mDataGridA_, tRowsB_,  tColumnsB_,
-                        mDataGridB_, mDataGridR_, cAdd_,    cEnterA_, cEnterB_,
-                        tInputA_, tInputB_,   cExit_,      Command1_, tOutputR_};
+    QWidget* order[] = {tRowsA_,     tColumnsA_,  mDataGridA_, tRowsB_,   tColumnsB_,
+                        mDataGridB_, mDataGridR_, cAdd_,       cEnterA_,  cEnterB_,
+                        tInputA_,    tInputB_,    cExit_,      Command1_, tOutputR_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
 
 void fLumetra::Load() {
     const NumberFormat format = Format();
-    for (auto [grid, rowsBox, columnsBox] :
-         {std::tuple{mDataGridA_, tRowsA_, tColumnsA_}, std::tuple{mDataGridB_, tRowsB_, tColumnsB_}}) {
+    for (auto [grid, rowsBox, columnsBox] : {std::tuple{mDataGridA_, tRowsA_, tColumnsA_},
+                                             std::tuple{mDataGridB_, tRowsB_, tColumnsB_}}) {
         const auto rows = WholeNumber(NumberFromCellText(rowsBox->text().toStdString(), format));
         const auto cols = WholeNumber(NumberFromCellText(columnsBox->text().toStdString(), format));
         grid->SetRows(rows.value_or(2));
@@ -325,18 +325,42 @@ void fLumetra::Evaluate() {
     workClock_.start();
     using Option = fFunctions::Option;
     switch (*option) {
-    case Option::Move: evaluator.MoveMatrix(); break;
-    case Option::ExchangeRows: evaluator.ExchangeRows(); break;
-    case Option::ExchangeColumns: evaluator.ExchangeColumns(); break;
-    case Option::RotateRight: evaluator.RotateRightMatrix(); break;
-    case Option::RotateBottom: evaluator.RotateBottomMatrix(); break;
-    case Option::Transpose: evaluator.TransposeMatrix(); break;
-    case Option::Add: evaluator.AddMatrix(); break;
-    case Option::Multiply: evaluator.MultiplyMatrix(); break;
-    case Option::Trace: evaluator.MatrixTrace(); break;
-    case Option::Determinant: evaluator.MatrixDeterminant(); break;
-    case Option::Adjoint: evaluator.MatrixAdjoint(); break;
-    case Option::Inverse: evaluator.MatrixInverse(); break;
+    case Option::Move:
+        evaluator.MoveMatrix();
+        break;
+    case Option::ExchangeRows:
+        evaluator.ExchangeRows();
+        break;
+    case Option::ExchangeColumns:
+        evaluator.ExchangeColumns();
+        break;
+    case Option::RotateRight:
+        evaluator.RotateRightMatrix();
+        break;
+    case Option::RotateBottom:
+        evaluator.RotateBottomMatrix();
+        break;
+    case Option::Transpose:
+        evaluator.TransposeMatrix();
+        break;
+    case Option::Add:
+        evaluator.AddMatrix();
+        break;
+    case Option::Multiply:
+        evaluator.MultiplyMatrix();
+        break;
+    case Option::Trace:
+        evaluator.MatrixTrace();
+        break;
+    case Option::Determinant:
+        evaluator.MatrixDeterminant();
+        break;
+    case Option::Adjoint:
+        evaluator.MatrixAdjoint();
+        break;
+    case Option::Inverse:
+        evaluator.MatrixInverse();
+        break;
     }
     workClock_.invalidate();
     delete progress_.data();
@@ -361,7 +385,9 @@ bool fLumetra::ContinueWork(double done) {
     return progress_ && !progress_->wasCanceled();
 }
 
-void fLumetra::EndProgram() { close(); }
+void fLumetra::EndProgram() {
+    close();
+}
 
 void fLumetra::closeEvent(QCloseEvent* event) {
     // Every way out ends the program, the chooser included.
@@ -370,11 +396,19 @@ void fLumetra::closeEvent(QCloseEvent* event) {
     emit programEnded();
 }
 
-CellGrid& fLumetra::GridA() { return *mDataGridA_; }
-CellGrid& fLumetra::GridB() { return *mDataGridB_; }
-CellGrid& fLumetra::GridR() { return *mDataGridR_; }
+CellGrid& fLumetra::GridA() {
+    return *mDataGridA_;
+}
+CellGrid& fLumetra::GridB() {
+    return *mDataGridB_;
+}
+CellGrid& fLumetra::GridR() {
+    return *mDataGridR_;
+}
 
-void fLumetra::SetRowsAText(const std::string& text) { tRowsA_->setText(QString::fromStdString(text)); }
+void fLumetra::SetRowsAText(const std::string& text) {
+    tRowsA_->setText(QString::fromStdString(text));
+}
 
 void fLumetra::SetColumnsAText(const std::string& text) {
     tColumnsA_->setText(QString::fromStdString(text));
@@ -386,9 +420,13 @@ std::string fLumetra::ChooserText(ChooserBox box) {
     // Without a chooser the boxes hold their first texts.
     switch (box) {
     case ChooserBox::ExchangeRows2:
-    case ChooserBox::ExchangeColumns2: return "2";
-    default: return "1";
+    case ChooserBox::ExchangeColumns2:
+        return "2";
+    default:
+        return "1";
     }
 }
 
-NumberFormat fLumetra::Format() const { return NumberFormat{QLocale().decimalPoint().toStdString()}; }
+NumberFormat fLumetra::Format() const {
+    return NumberFormat{QLocale().decimalPoint().toStdString()};
+}

@@ -31,8 +31,10 @@ void fLumetra::OpenEditor(EditorPair& pair) {
     pair.box->clear();
     const std::int32_t row = grid.Row();
     const std::int32_t col = grid.Col();
-    const float left = static_cast<float>(static_cast<double>(grid.Left()) + grid.ColPos(col) + kEditorOffset);
-    const float top = static_cast<float>(static_cast<double>(grid.Top()) + grid.RowPos(row) + kEditorOffset);
+    const float left =
+        static_cast<float>(static_cast<double>(grid.Left()) + grid.ColPos(col) + kEditorOffset);
+    const float top =
+        static_cast<float>(static_cast<double>(grid.Top()) + grid.RowPos(row) + kEditorOffset);
     const float height = static_cast<float>(grid.RowHeight(row));
     const float width = static_cast<float>(grid.ColWidth(col));
     const double dpi = twips::Dpi(this);

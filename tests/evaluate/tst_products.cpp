@@ -1,9 +1,9 @@
+#include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/MemoryWorkbench.h"
 #include "evaluate/Messages.h"
 #include "evaluate/ProductKernels.h"
 #include "evaluate/cEvaluate.h"
-#include "GridText.h"
 
 #include <QtTest>
 
@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace {
-
 
 enum class Op { Transpose, Multiply, Trace };
 

@@ -1,9 +1,9 @@
+#include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/MemoryWorkbench.h"
 #include "evaluate/Messages.h"
 #include "evaluate/ShiftKernels.h"
 #include "evaluate/cEvaluate.h"
-#include "GridText.h"
 
 #include <QtTest>
 
@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace {
-
 
 // R as an earlier operation left it: another size than every result below.
 const Grid kFormerR = G("9 8 7 6 | 5 4 3 2 | 1 0 -1 -2 | 3 3 3 3");

@@ -84,7 +84,9 @@ inline GridSnapshot Snapshot(const CellGrid& grid) {
     return s;
 }
 
-inline QStringList Texts(const CellGrid& grid) { return Snapshot(grid).texts; }
+inline QStringList Texts(const CellGrid& grid) {
+    return Snapshot(grid).texts;
+}
 
 // A fresh main window, shown and active, for each test.
 class WindowFixture {
@@ -134,4 +136,6 @@ public:
     std::unique_ptr<fLumetra> window;
 };
 
-inline void PinLocale() { QLocale::setDefault(QLocale::c()); }
+inline void PinLocale() {
+    QLocale::setDefault(QLocale::c());
+}

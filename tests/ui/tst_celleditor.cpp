@@ -15,7 +15,8 @@ QRect EditorPlace(const GridView& grid, int row, int col) {
     const double dpi = twips::Dpi(&grid);
     return QRect(twips::ToPixels(grid.Left() + grid.ColPos(col) + 45.0, dpi),
                  twips::ToPixels(grid.Top() + grid.RowPos(row) + 45.0, dpi),
-                 twips::ToPixels(grid.ColWidth(col), dpi), twips::ToPixels(grid.RowHeight(row), dpi));
+                 twips::ToPixels(grid.ColWidth(col), dpi),
+                 twips::ToPixels(grid.RowHeight(row), dpi));
 }
 
 } // namespace
@@ -77,14 +78,22 @@ private slots:
     void refusedTextKeepsTheFocus_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("leaveBy");
-        QTest::newRow("letters, Tab") << "12abc" << "Tab";
-        QTest::newRow("letters, Shift+Tab") << "x" << "Backtab";
-        QTest::newRow("nothing typed, click E") << "" << "cEnterA";
-        QTest::newRow("blanks, click Evaluate") << "   " << "cAdd";
-        QTest::newRow("two points, click the result box") << "1.2.3" << "tOutputR";
-        QTest::newRow("nothing typed, click grid B") << "" << "mDataGridB";
-        QTest::newRow("sign alone, click a size box") << "-" << "tRowsA";
-        QTest::newRow("nothing typed, click Functions") << "" << "Command1";
+        QTest::newRow("letters, Tab") << "12abc"
+                                      << "Tab";
+        QTest::newRow("letters, Shift+Tab") << "x"
+                                            << "Backtab";
+        QTest::newRow("nothing typed, click E") << ""
+                                                << "cEnterA";
+        QTest::newRow("blanks, click Evaluate") << "   "
+                                                << "cAdd";
+        QTest::newRow("two points, click the result box") << "1.2.3"
+                                                          << "tOutputR";
+        QTest::newRow("nothing typed, click grid B") << ""
+                                                     << "mDataGridB";
+        QTest::newRow("sign alone, click a size box") << "-"
+                                                      << "tRowsA";
+        QTest::newRow("nothing typed, click Functions") << ""
+                                                        << "Command1";
     }
     void refusedTextKeepsTheFocus() {
         QFETCH(QString, text);

@@ -8,9 +8,9 @@
 
 namespace {
 
-const char* const kOptions[] = {"oMove",      "oExchangeRows", "oExchangeColumns", "oRotateRight",
-                                "oRotateBottom", "oTranspose", "oAdd",             "oMultiply",
-                                "oTrace",     "oDeterminant",  "oAdjoint",         "oInverse"};
+const char* const kOptions[] = {
+    "oMove", "oExchangeRows", "oExchangeColumns", "oRotateRight", "oRotateBottom", "oTranspose",
+    "oAdd",  "oMultiply",     "oTrace",           "oDeterminant", "oAdjoint",      "oInverse"};
 
 } // namespace
 
@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(chooser->findChild<QLabel*>("lExchangeRows1")->text(), QString("C1:"));
         QCOMPARE(chooser->findChild<QLabel*>("lRotateBottomTimes")->text(), QString("Times"));
         const std::pair<const char*, const char*> boxes[] = {
-            {"tExchangeRows1", "1"}, {"tExchangeRows2", "2"}, {"tExchangeColumns1", "1"},
-            {"tExchangeColumns2", "2"}, {"tRotateRight", "1"}, {"tRotateBottom", "1"}};
+            {"tExchangeRows1", "1"},    {"tExchangeRows2", "2"}, {"tExchangeColumns1", "1"},
+            {"tExchangeColumns2", "2"}, {"tRotateRight", "1"},   {"tRotateBottom", "1"}};
         for (auto [name, text] : boxes)
             QCOMPARE(chooser->findChild<QLineEdit*>(name)->text(), QString(text));
     }
@@ -170,28 +170,46 @@ private slots:
         const GridSnapshot a23{2, 3, {"1", "2", "3", "4", "5", "6"}};
         const GridSnapshot a33{3, 3, {"2", "1", "3", "4", "1", "5", "6", "2", "1"}};
         const GridSnapshot none{2, 2, {"", "", "", ""}};
-        QTest::newRow("transpose") << "oTranspose" << "" << "" << a23 << none
-                                   << GridSnapshot{3, 2, {"1", "4", "2", "5", "3", "6"}};
-        QTest::newRow("multiply") << "oMultiply" << "" << "" << a23
+        QTest::newRow("transpose")
+            << "oTranspose"
+            << ""
+            << "" << a23 << none << GridSnapshot{3, 2, {"1", "4", "2", "5", "3", "6"}};
+        QTest::newRow("multiply") << "oMultiply"
+                                  << ""
+                                  << "" << a23
                                   << GridSnapshot{3, 2, {"7", "8", "9", "10", "11", "12"}}
                                   << GridSnapshot{2, 2, {"58", "64", "139", "154"}};
-        QTest::newRow("trace") << "oTrace" << "" << "" << a33 << none << GridSnapshot{1, 1, {"4"}};
+        QTest::newRow("trace") << "oTrace"
+                               << ""
+                               << "" << a33 << none << GridSnapshot{1, 1, {"4"}};
         QTest::newRow("rotate right twice")
-            << "oRotateRight" << "tRotateRight" << "2" << a23 << none
-            << GridSnapshot{2, 3, {"2", "3", "1", "5", "6", "4"}};
-        QTest::newRow("rotate bottom once") << "oRotateBottom" << "" << "" << a23 << none
-                                            << GridSnapshot{2, 3, {"4", "5", "6", "1", "2", "3"}};
-        QTest::newRow("exchange rows") << "oExchangeRows" << "" << "" << a23 << none
-                                       << GridSnapshot{2, 3, {"4", "5", "6", "1", "2", "3"}};
+            << "oRotateRight"
+            << "tRotateRight"
+            << "2" << a23 << none << GridSnapshot{2, 3, {"2", "3", "1", "5", "6", "4"}};
+        QTest::newRow("rotate bottom once")
+            << "oRotateBottom"
+            << ""
+            << "" << a23 << none << GridSnapshot{2, 3, {"4", "5", "6", "1", "2", "3"}};
+        QTest::newRow("exchange rows")
+            << "oExchangeRows"
+            << ""
+            << "" << a23 << none << GridSnapshot{2, 3, {"4", "5", "6", "1", "2", "3"}};
         QTest::newRow("exchange columns 1 and 3")
-            << "oExchangeColumns" << "tExchangeColumns2" << "3" << a23 << none
-            << GridSnapshot{2, 3, {"3", "2", "1", "6", "5", "4"}};
-        QTest::newRow("determinant") << "oDeterminant" << "" << "" << a33 << none
-                                     << GridSnapshot{1, 1, {"14"}};
-        QTest::newRow("adjoint") << "oAdjoint" << "" << "" << a33 << none
-                                 << GridSnapshot{3, 3, {"-9", "5", "2", "26", "-16", "2", "2", "2", "-2"}};
-        QTest::newRow("inverse") << "oInverse" << "" << "" << GridSnapshot{2, 2, {"4", "7", "2", "6"}}
-                                 << none << GridSnapshot{2, 2, {"0.6", "-0.7", "-0.2", "0.4"}};
+            << "oExchangeColumns"
+            << "tExchangeColumns2"
+            << "3" << a23 << none << GridSnapshot{2, 3, {"3", "2", "1", "6", "5", "4"}};
+        QTest::newRow("determinant") << "oDeterminant"
+                                     << ""
+                                     << "" << a33 << none << GridSnapshot{1, 1, {"14"}};
+        QTest::newRow("adjoint") << "oAdjoint"
+                                 << ""
+                                 << "" << a33 << none
+                                 << GridSnapshot{
+                                        3, 3, {"-9", "5", "2", "26", "-16", "2", "2", "2", "-2"}};
+        QTest::newRow("inverse") << "oInverse"
+                                 << ""
+                                 << "" << GridSnapshot{2, 2, {"4", "7", "2", "6"}} << none
+                                 << GridSnapshot{2, 2, {"0.6", "-0.7", "-0.2", "0.4"}};
     }
     void operationsRunThroughTheChooser() {
         QFETCH(QString, option);

@@ -9,7 +9,8 @@ class GridModelTest : public QObject {
 private slots:
     void keepsTheModelContract() {
         GridModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.SetText(0, 0, "1");
         model.SetRows(5);
         model.SetCols(4);

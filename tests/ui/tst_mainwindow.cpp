@@ -44,26 +44,46 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("twips");
-        QTest::newRow("tOutputR") << "tOutputR" << "" << QRect(4680, 4320, 1815, 285);
-        QTest::newRow("Command1") << "Command1" << "Functions" << QRect(6000, 4920, 855, 1335);
-        QTest::newRow("cExit") << "cExit" << "Exit" << QRect(8040, 5640, 975, 375);
-        QTest::newRow("cEnterB") << "cEnterB" << "E" << QRect(8880, 480, 255, 375);
-        QTest::newRow("cEnterA") << "cEnterA" << "E" << QRect(4200, 480, 255, 375);
-        QTest::newRow("cAdd") << "cAdd" << "Evaluate" << QRect(8040, 5040, 975, 375);
-        QTest::newRow("tColumnsB") << "tColumnsB" << "2" << QRect(8400, 570, 375, 285);
-        QTest::newRow("tRowsB") << "tRowsB" << "2" << QRect(6240, 570, 375, 285);
-        QTest::newRow("mDataGridA") << "mDataGridA" << "" << QRect(240, 1080, 4215, 2295);
-        QTest::newRow("tColumnsA") << "tColumnsA" << "2" << QRect(3720, 570, 375, 285);
-        QTest::newRow("tRowsA") << "tRowsA" << "2" << QRect(1560, 570, 375, 285);
-        QTest::newRow("mDataGridB") << "mDataGridB" << "" << QRect(4920, 1080, 4215, 2295);
-        QTest::newRow("mDataGridR") << "mDataGridR" << "" << QRect(240, 4320, 4215, 2295);
-        QTest::newRow("lResult") << "lResult" << "RESULT:" << QRect(240, 3840, 735, 255);
-        QTest::newRow("lOperandB") << "lOperandB" << "OPERAND B:" << QRect(4920, 240, 1095, 255);
-        QTest::newRow("lOperandA") << "lOperandA" << "OPERAND A:" << QRect(240, 240, 1095, 255);
-        QTest::newRow("lColumnsB") << "lColumnsB" << "Number Of Columns:" << QRect(6840, 600, 1455, 255);
-        QTest::newRow("lRowsB") << "lRowsB" << "Number Of Rows:" << QRect(4920, 630, 1335, 255);
-        QTest::newRow("lColumnsA") << "lColumnsA" << "Number Of Columns:" << QRect(2160, 600, 1455, 255);
-        QTest::newRow("lRowsA") << "lRowsA" << "Number Of Rows:" << QRect(240, 600, 1335, 255);
+        QTest::newRow("tOutputR") << "tOutputR"
+                                  << "" << QRect(4680, 4320, 1815, 285);
+        QTest::newRow("Command1") << "Command1"
+                                  << "Functions" << QRect(6000, 4920, 855, 1335);
+        QTest::newRow("cExit") << "cExit"
+                               << "Exit" << QRect(8040, 5640, 975, 375);
+        QTest::newRow("cEnterB") << "cEnterB"
+                                 << "E" << QRect(8880, 480, 255, 375);
+        QTest::newRow("cEnterA") << "cEnterA"
+                                 << "E" << QRect(4200, 480, 255, 375);
+        QTest::newRow("cAdd") << "cAdd"
+                              << "Evaluate" << QRect(8040, 5040, 975, 375);
+        QTest::newRow("tColumnsB") << "tColumnsB"
+                                   << "2" << QRect(8400, 570, 375, 285);
+        QTest::newRow("tRowsB") << "tRowsB"
+                                << "2" << QRect(6240, 570, 375, 285);
+        QTest::newRow("mDataGridA") << "mDataGridA"
+                                    << "" << QRect(240, 1080, 4215, 2295);
+        QTest::newRow("tColumnsA") << "tColumnsA"
+                                   << "2" << QRect(3720, 570, 375, 285);
+        QTest::newRow("tRowsA") << "tRowsA"
+                                << "2" << QRect(1560, 570, 375, 285);
+        QTest::newRow("mDataGridB") << "mDataGridB"
+                                    << "" << QRect(4920, 1080, 4215, 2295);
+        QTest::newRow("mDataGridR") << "mDataGridR"
+                                    << "" << QRect(240, 4320, 4215, 2295);
+        QTest::newRow("lResult") << "lResult"
+                                 << "RESULT:" << QRect(240, 3840, 735, 255);
+        QTest::newRow("lOperandB") << "lOperandB"
+                                   << "OPERAND B:" << QRect(4920, 240, 1095, 255);
+        QTest::newRow("lOperandA") << "lOperandA"
+                                   << "OPERAND A:" << QRect(240, 240, 1095, 255);
+        QTest::newRow("lColumnsB") << "lColumnsB"
+                                   << "Number Of Columns:" << QRect(6840, 600, 1455, 255);
+        QTest::newRow("lRowsB") << "lRowsB"
+                                << "Number Of Rows:" << QRect(4920, 630, 1335, 255);
+        QTest::newRow("lColumnsA") << "lColumnsA"
+                                   << "Number Of Columns:" << QRect(2160, 600, 1455, 255);
+        QTest::newRow("lRowsA") << "lRowsA"
+                                << "Number Of Rows:" << QRect(240, 600, 1335, 255);
     }
     void controlsSitAtTheirDesignedPlaces() {
         QFETCH(QString, name);
@@ -74,7 +94,8 @@ private slots:
         QVERIFY(control->isVisible());
         const double dpi = twips::Dpi(control);
         const QRect expected(twips::ToPixels(twips.x(), dpi), twips::ToPixels(twips.y(), dpi),
-                             twips::ToPixels(twips.width(), dpi), twips::ToPixels(twips.height(), dpi));
+                             twips::ToPixels(twips.width(), dpi),
+                             twips::ToPixels(twips.height(), dpi));
         QCOMPARE(control->geometry(), expected);
         if (auto* b = qobject_cast<QPushButton*>(control))
             QCOMPARE(b->text(), caption);
@@ -228,29 +249,38 @@ private slots:
         QTest::addColumn<QString>("rowsAfter");
         QTest::addColumn<QString>("columnsAfter");
         QTest::newRow("letters in rows, columns good")
-            << "x" << "3" << QStringList{"Enter Numeric Value For Number Of Rows"} << 2 << 3 << ""
+            << "x"
+            << "3" << QStringList{"Enter Numeric Value For Number Of Rows"} << 2 << 3 << ""
             << "3";
         QTest::newRow("both bad: two boxes, rows first")
-            << "" << "a1"
+            << ""
+            << "a1"
             << QStringList{"Enter Numeric Value For Number Of Rows",
                            "Enter Numeric Value For Number Of Columns"}
-            << 2 << 2 << "" << "";
-        QTest::newRow("zero rows") << "0" << "3" << QStringList{"Enter A Number Of Rows From 1 To 32767"}
-                                   << 2 << 3 << "0" << "3";
+            << 2 << 2 << ""
+            << "";
+        QTest::newRow("zero rows")
+            << "0"
+            << "3" << QStringList{"Enter A Number Of Rows From 1 To 32767"} << 2 << 3 << "0"
+            << "3";
         QTest::newRow("0.5 rounds to zero")
-            << "0.5" << "2" << QStringList{"Enter A Number Of Rows From 1 To 32767"} << 2 << 2
-            << "0.5" << "2";
+            << "0.5"
+            << "2" << QStringList{"Enter A Number Of Rows From 1 To 32767"} << 2 << 2 << "0.5"
+            << "2";
         QTest::newRow("negative columns")
-            << "3" << "-1" << QStringList{"Enter A Number Of Columns From 1 To 32767"} << 3 << 2
-            << "3" << "-1";
+            << "3"
+            << "-1" << QStringList{"Enter A Number Of Columns From 1 To 32767"} << 3 << 2 << "3"
+            << "-1";
         QTest::newRow("32768 columns")
-            << "1" << "32768" << QStringList{"Enter A Number Of Columns From 1 To 32767"} << 1 << 2
-            << "1" << "32768";
-        QTest::newRow("beyond 32 bits")
-            << "1e12" << "1e300"
-            << QStringList{"Enter A Number Of Rows From 1 To 32767",
-                           "Enter A Number Of Columns From 1 To 32767"}
-            << 2 << 2 << "1e12" << "1e300";
+            << "1"
+            << "32768" << QStringList{"Enter A Number Of Columns From 1 To 32767"} << 1 << 2 << "1"
+            << "32768";
+        QTest::newRow("beyond 32 bits") << "1e12"
+                                        << "1e300"
+                                        << QStringList{"Enter A Number Of Rows From 1 To 32767",
+                                                       "Enter A Number Of Columns From 1 To 32767"}
+                                        << 2 << 2 << "1e12"
+                                        << "1e300";
     }
     void enterRefusesBadBoxes() {
         QFETCH(QString, rowsText);
