@@ -13,6 +13,9 @@ void MessageBoxes::ShowMessage(const std::string& text, const std::string& title
     // even where no window manager hands it back.
     const QPointer<QWidget> active = QApplication::activeWindow();
     box.exec();
-    if (active && active->isVisible())
+    if (active && active->isVisible()) {
         active->activateWindow();
+        // At once, so that the focus is back before the next event is handled.
+        QApplication::setActiveWindow(active);
+    }
 }

@@ -195,7 +195,7 @@ void fLumetra::BuildControls() {
 void fLumetra::BuildMenus() {
     mHelp_ = menuBar()->addMenu("&Help");
     mHelp_->setObjectName("mHelp");
-    mHelp_->menuAction()->setObjectName("mHelpAction");
+    mHelp_->menuAction()->setObjectName("mHelp");
     mContents_ = mHelp_->addAction("&Contents");
     mContents_->setObjectName("mContents");
     m1_ = mHelp_->addSeparator();

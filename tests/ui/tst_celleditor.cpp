@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(f.boxes.seen.first().buttons, QStringList({"OK"}));
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), QString());
-        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(Snapshot(*a), before);
         QCOMPARE(Snapshot(*f.grid("mDataGridR")), r);
         QVERIFY(!f.box("tInputB")->isVisible());
@@ -206,6 +206,20 @@ private slots:
         QTest::keyClick(f.box("tInputB"), Qt::Key_Tab);
         QCOMPARE(Texts(*f.grid("mDataGridA")), QStringList({"1", "", "", ""}));
         QCOMPARE(Texts(*f.grid("mDataGridB")), QStringList({"", "", "", "2"}));
+    }
+
+    void commaLocaleTakesItsSeparator() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        WindowFixture f;
+        f.typeCell("mDataGridA", 0, 0, "2.5");
+        QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
+        QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
+        QCOMPARE(QApplication::focusWidget(), f.box("tInputA"));
+        QTest::keyClicks(f.box("tInputA"), "2,5");
+        QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
+        QCOMPARE(QString::fromStdString(f.grid("mDataGridA")->TextMatrix(0, 0)), QString("2,5"));
+        QCOMPARE(f.boxes.seen.size(), 1);
+        PinLocale();
     }
 
     void enterKeyOpensTheEditorOnTheCurrentCell() {

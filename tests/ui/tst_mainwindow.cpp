@@ -162,6 +162,7 @@ private slots:
         const QList<QAction*> bar = f.window->menuBar()->actions();
         QCOMPARE(bar.size(), 2);
         QCOMPARE(bar[0], help->menuAction());
+        QCOMPARE(bar[0]->objectName(), QString("mHelp"));
         QCOMPARE(bar[1]->objectName(), QString("mExit"));
         QCOMPARE(bar[1]->text(), QString("&Exit"));
         QVERIFY(bar[1]->menu() == nullptr);
