@@ -1,15 +1,10 @@
 #include "evaluate/EliminationKernels.h"
-#include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
 
 void cEvaluate::MatrixDeterminant() {
-    auto a = ReadChecked(bench_.GridA());
+    auto a = ReadSquareA();
     if (!a)
         return;
-    if (a->rows() != a->cols()) {
-        ShowError(msg::kSquare);
-        return;
-    }
     const auto n = static_cast<std::int16_t>(a->rows() - 1);
     const double d = DeterminantOf(*a, n, n);
     WriteResult(DoubleMatrix(1, 1, d));

@@ -5,13 +5,9 @@
 #include <cmath>
 
 void cEvaluate::MatrixInverse() {
-    auto a = ReadChecked(bench_.GridA());
+    auto a = ReadSquareA();
     if (!a)
         return;
-    if (a->rows() != a->cols()) {
-        ShowError(msg::kSquare);
-        return;
-    }
     // Every cofactor is taken before the elimination overwrites A.
     const auto cofactors = Cofactors(*a);
     if (!cofactors)

@@ -7,6 +7,15 @@ std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
     return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format());
 }
 
+std::optional<DoubleMatrix> cEvaluate::ReadSquareA() {
+    auto a = ReadChecked(bench_.GridA());
+    if (a && a->rows() != a->cols()) {
+        ShowError(msg::kSquare);
+        return std::nullopt;
+    }
+    return a;
+}
+
 bool cEvaluate::WriteResult(const DoubleMatrix& result) {
     if (!AllFinite(result)) {
         ShowError(msg::kOutsideDouble);

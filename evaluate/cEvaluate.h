@@ -38,6 +38,8 @@ private:
 
     // Reads a grid in the checking form; nothing when a box was shown.
     std::optional<DoubleMatrix> ReadChecked(const CellGrid& grid);
+    // Reads A in the checking form and then requires it to be square.
+    std::optional<DoubleMatrix> ReadSquareA();
     // Writes a result into R, or shows the out-of-range box when an element is not finite.
     bool WriteResult(const DoubleMatrix& result);
     void ShowError(const std::string& message);
