@@ -1,5 +1,7 @@
 #include "evaluate/EliminationKernels.h"
 
+#include "evaluate/DoublePair.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -12,18 +14,7 @@
 
 namespace {
 
-// Two lanes of doubles; each lane is rounded exactly as the scalar expression is.
-using Pair = double __attribute__((vector_size(16)));
-
-Pair LoadPair(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void StorePair(double* p, Pair v) {
-    std::memcpy(p, &v, sizeof v);
-}
+using Pair = DoublePair;
 
 // dst[c] = dst[c] - f * src[c] for c from 0 to len - 1. The rows never overlap; the compiler
 // does not vectorise this at -O2, so the lanes are spelled out.

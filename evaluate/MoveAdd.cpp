@@ -3,17 +3,15 @@
 #include "evaluate/cEvaluate.h"
 
 void cEvaluate::AddMatrix() {
-    const auto a = ReadChecked(bench_.GridA());
-    if (!a)
+    const auto operands = ReadAThenB();
+    if (!operands)
         return;
-    const auto b = ReadChecked(bench_.GridB());
-    if (!b)
-        return;
-    if (a->rows() != b->rows() || a->cols() != b->cols()) {
+    const auto& [a, b] = *operands;
+    if (a.rows() != b.rows() || a.cols() != b.cols()) {
         ShowError(msg::kSizesMatch);
         return;
     }
-    WriteResult(AddMatrices(*a, *b));
+    WriteResult(AddMatrices(a, b));
 }
 
 void cEvaluate::MoveMatrix() {

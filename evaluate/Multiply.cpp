@@ -3,17 +3,15 @@
 #include "evaluate/cEvaluate.h"
 
 void cEvaluate::MultiplyMatrix() {
-    const auto a = ReadChecked(bench_.GridA());
-    if (!a)
+    const auto operands = ReadAThenB();
+    if (!operands)
         return;
-    const auto b = ReadChecked(bench_.GridB());
-    if (!b)
-        return;
-    if (a->cols() != b->rows()) {
+    const auto& [a, b] = *operands;
+    if (a.cols() != b.rows()) {
         ShowError(msg::kColumnsMatchRows);
         return;
     }
     // A product or partial sum that overflows stays infinite or becomes NaN in every later
     // step, so the finite check of the written values also catches an overflow on the way.
-    WriteResult(MultiplyMatrices(*a, *b));
+    WriteResult(MultiplyMatrices(a, b));
 }

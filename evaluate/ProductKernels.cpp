@@ -1,5 +1,7 @@
 #include "evaluate/ProductKernels.h"
 
+#include "evaluate/DoublePair.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -13,17 +15,7 @@ constexpr std::int32_t kBlockRows = 128;
 constexpr std::int32_t kBlockCols = 256;
 
 #if defined(__GNUC__)
-// Two doubles side by side; each lane is an ordinary rounded double multiply or add.
-typedef double Pair __attribute__((vector_size(16)));
-
-inline Pair LoadPair(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void StorePair(double* p, Pair v) {
-    std::memcpy(p, &v, sizeof v);
-}
+using Pair = DoublePair;
 #endif
 
 // r[j] = aik * b[j] + r[j] over one stretch of a row: the step every element takes for one k.

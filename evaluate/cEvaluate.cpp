@@ -7,6 +7,16 @@ std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
     return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format());
 }
 
+std::optional<std::pair<DoubleMatrix, DoubleMatrix>> cEvaluate::ReadAThenB() {
+    auto a = ReadChecked(bench_.GridA());
+    if (!a)
+        return std::nullopt;
+    auto b = ReadChecked(bench_.GridB());
+    if (!b)
+        return std::nullopt;
+    return std::pair{std::move(*a), std::move(*b)};
+}
+
 std::optional<DoubleMatrix> cEvaluate::ReadSquareA() {
     auto a = ReadChecked(bench_.GridA());
     if (a && a->rows() != a->cols()) {

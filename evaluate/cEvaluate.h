@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The operations of the calculator. Each reads the grids it needs, checks them, computes, and
 // writes a result grid, or shows exactly one message box and changes nothing. The object keeps
@@ -38,6 +39,8 @@ private:
 
     // Reads a grid in the checking form; nothing when a box was shown.
     std::optional<DoubleMatrix> ReadChecked(const CellGrid& grid);
+    // Reads A and then B in the checking form; nothing when a box was shown.
+    std::optional<std::pair<DoubleMatrix, DoubleMatrix>> ReadAThenB();
     // Reads A in the checking form and then requires it to be square.
     std::optional<DoubleMatrix> ReadSquareA();
     // Writes a result into R, or shows the out-of-range box when an element is not finite.
