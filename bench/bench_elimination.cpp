@@ -1,7 +1,7 @@
 #include "evaluate/EliminationKernels.h"
-#include "evaluate/MemoryWorkbench.h"
 #include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
+#include "support/MemoryWorkbench.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/GridExchange.h"
 #include "evaluate/MemoryGrid.h"
-#include "evaluate/MemoryWorkbench.h"
 #include "evaluate/NumberText.h"
+#include "support/MemoryWorkbench.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,13 +26,9 @@ void BM_SizeLargestGrid(benchmark::State& state) {
         grid.resize(281, 153);
         const double before = ResidentMegabytes();
         grid.SetRows(32767);
-        for (std::int32_t r = 0; r < grid.Rows(); ++r)
-            grid.SetRowHeight(r, kCellHeight);
+        FormatRows(grid, grid.Rows());
         grid.SetCols(32767);
-        for (std::int32_t c = 0; c < grid.Cols(); ++c) {
-            grid.SetColAlignment(c, kCellAlignment);
-            grid.SetColWidth(c, kCellWidth);
-        }
+        FormatColumns(grid, grid.Cols());
         added = ResidentMegabytes() - before;
         grid.SetRows(2);
         grid.SetCols(2);

@@ -42,13 +42,21 @@ std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
     return DoubleMatrix(rows, cols, std::move(values));
 }
 
-void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows) {
+void FormatColumns(CellGrid& grid, std::int32_t columns) {
     for (std::int32_t c = 0; c < columns; ++c) {
         grid.SetColAlignment(c, kCellAlignment);
         grid.SetColWidth(c, kCellWidth);
     }
+}
+
+void FormatRows(CellGrid& grid, std::int32_t rows) {
     for (std::int32_t r = 0; r < rows; ++r)
         grid.SetRowHeight(r, kCellHeight);
+}
+
+void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows) {
+    FormatColumns(grid, columns);
+    FormatRows(grid, rows);
 }
 
 void WriteGridMatrix(CellGrid& grid, const DoubleMatrix& matrix, const NumberFormat& format) {

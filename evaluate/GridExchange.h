@@ -31,7 +31,11 @@ void ShowErrorBox(MessageSink& messages, const std::string& message);
 std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
                                            MessageSink& messages, const NumberFormat& format);
 
-// Every column left-top aligned and 560 twips wide, then every row 280 twips high.
+// Columns 0 to columns - 1 left-top aligned and 560 twips wide.
+void FormatColumns(CellGrid& grid, std::int32_t columns);
+// Rows 0 to rows - 1 280 twips high.
+void FormatRows(CellGrid& grid, std::int32_t rows);
+// The columns, then the rows.
 void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows);
 
 // Sizes the grid to the matrix, formats it and writes every element as text.

@@ -36,7 +36,7 @@ public:
 
     // Told now and then, during a long operation, the share of it done so far (0 to 1). False
     // means the user wants it stopped: the operation then returns and changes nothing.
-    virtual bool ContinueWork(double done) {
+    virtual bool KeepGoing(double done) {
         (void)done;
         return true;
     }

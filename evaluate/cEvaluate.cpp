@@ -40,5 +40,5 @@ void cEvaluate::ShowError(const std::string& message) {
 }
 
 std::optional<DoubleMatrix> cEvaluate::Cofactors(const DoubleMatrix& a) {
-    return CofactorMatrixShared(a, [this](double done) { return bench_.ContinueWork(done); });
+    return CofactorMatrixShared(a, [this](double done) { return bench_.KeepGoing(done); });
 }

@@ -227,12 +227,8 @@ void fLumetra::Load() {
         const auto cols = WholeNumber(NumberFromCellText(columnsBox->text().toStdString(), format));
         grid->SetRows(rows.value_or(2));
         grid->SetCols(cols.value_or(2));
-        for (std::int32_t c = 0; c < grid->Cols(); ++c) {
-            grid->SetColAlignment(c, kCellAlignment);
-            grid->SetColWidth(c, kCellWidth);
-        }
-        for (std::int32_t r = 0; r < grid->Rows(); ++r)
-            grid->SetRowHeight(r, kCellHeight);
+        FormatColumns(*grid, grid->Cols());
+        FormatRows(*grid, grid->Rows());
     }
     FormatGrid(*mDataGridR_, 2, 2);
     for (auto [r, c] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}})
@@ -261,8 +257,7 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
         ShowErrorBox(messages_, kRowsRange);
     } else {
         grid->SetRows(*rows);
-        for (std::int32_t r = 0; r < grid->Rows(); ++r)
-            grid->SetRowHeight(r, kCellHeight);
+        FormatRows(*grid, grid->Rows());
     }
 
     const auto cols = count(columnsBox);
@@ -273,10 +268,7 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
         ShowErrorBox(messages_, kColumnsRange);
     } else {
         grid->SetCols(*cols);
-        for (std::int32_t c = 0; c < grid->Cols(); ++c) {
-            grid->SetColAlignment(c, kCellAlignment);
-            grid->SetColWidth(c, kCellWidth);
-        }
+        FormatColumns(*grid, grid->Cols());
     }
 }
 
@@ -366,7 +358,7 @@ void fLumetra::Evaluate() {
     delete progress_.data();
 }
 
-bool fLumetra::ContinueWork(double done) {
+bool fLumetra::KeepGoing(double done) {
     constexpr qint64 kQuietMilliseconds = 500;
     if (!workClock_.isValid() || workClock_.elapsed() < kQuietMilliseconds)
         return true;

@@ -34,7 +34,7 @@ public:
     std::string ChooserText(ChooserBox box) override;
     MessageSink& Messages() override { return messages_; }
     NumberFormat Format() const override;
-    bool ContinueWork(double done) override;
+    bool KeepGoing(double done) override;
 
     // The chooser window while it exists, hidden or shown.
     fFunctions* chooser() const { return chooser_; }

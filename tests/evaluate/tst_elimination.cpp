@@ -1,8 +1,8 @@
 #include "evaluate/EliminationKernels.h"
-#include "evaluate/MemoryWorkbench.h"
 #include "evaluate/Messages.h"
 #include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
+#include "support/MemoryWorkbench.h"
 
 #include <QtTest>
 
@@ -585,7 +585,7 @@ void EliminationTest::stoppedWorkChangesNothing() {
     // The user stops a long adjoint or inverse: no box, no grid changed.
     struct StoppingBench : MemoryWorkbench {
         int asked = 0;
-        bool ContinueWork(double) override {
+        bool KeepGoing(double) override {
             ++asked;
             return false;
         }

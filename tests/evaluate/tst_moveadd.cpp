@@ -1,8 +1,8 @@
 #include "evaluate/GridExchange.h"
-#include "evaluate/MemoryWorkbench.h"
 #include "evaluate/Messages.h"
 #include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
+#include "support/MemoryWorkbench.h"
 
 #include <QtTest>
 

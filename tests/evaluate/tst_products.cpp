@@ -1,9 +1,9 @@
 #include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
-#include "evaluate/MemoryWorkbench.h"
 #include "evaluate/Messages.h"
 #include "evaluate/ProductKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "support/MemoryWorkbench.h"
 
 #include <QtTest>
 
