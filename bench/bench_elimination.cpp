@@ -1,6 +1,7 @@
-#include "evaluate/EliminationKernels.h"
 #include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Elimination.h"
+#include "evaluate/kernels/Layout.h"
 #include "support/MemoryWorkbench.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ void BM_Determinant(benchmark::State& state) {
     const DoubleMatrix a = RandomMatrix(n, 7);
     for (auto _ : state) {
         DoubleMatrix w = a;
-        benchmark::DoNotOptimize(EliminationDeterminant(w, n - 1, n - 1));
+        benchmark::DoNotOptimize(kernel::Determinant(w, n - 1, n - 1));
     }
 }
 BENCHMARK(BM_Determinant)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -39,10 +40,10 @@ void BM_InverseKernels(benchmark::State& state) {
     const DoubleMatrix a = RandomMatrix(n, 11);
     DoubleMatrix minor;
     for (auto _ : state) {
-        const DoubleMatrix c = CofactorMatrix(a, minor);
+        const DoubleMatrix c = kernel::Cofactors(a, minor);
         DoubleMatrix w = a;
-        const double d = EliminationDeterminant(w, n - 1, n - 1);
-        benchmark::DoNotOptimize(InverseFromCofactors(c, d));
+        const double d = kernel::Determinant(w, n - 1, n - 1);
+        benchmark::DoNotOptimize(kernel::InverseFromCofactors(c, d));
     }
 }
 BENCHMARK(BM_InverseKernels)->Arg(20)->Arg(40)->Arg(60)->Unit(benchmark::kMillisecond);
@@ -52,7 +53,7 @@ void BM_CofactorsShared(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const DoubleMatrix a = RandomMatrix(n, 11);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CofactorMatrixShared(a, {}));
+        benchmark::DoNotOptimize(kernel::CofactorsShared(a, {}));
 }
 BENCHMARK(BM_CofactorsShared)
     ->Arg(20)

@@ -1,5 +1,5 @@
 #include "evaluate/DoubleMatrix.h"
-#include "evaluate/ProductKernels.h"
+#include "evaluate/kernels/Multiply.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ void BM_MultiplyKernel(benchmark::State& state) {
     const DoubleMatrix a = RandomMatrix(n, n, 1);
     const DoubleMatrix b = RandomMatrix(n, n, 2);
     for (auto _ : state) {
-        DoubleMatrix r = MultiplyMatrices(a, b);
+        DoubleMatrix r = kernel::Multiply(a, b);
         benchmark::DoNotOptimize(r.data());
     }
     SetCounters(state, n);

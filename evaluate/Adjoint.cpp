@@ -1,5 +1,5 @@
-#include "evaluate/EliminationKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Elimination.h"
 
 void cEvaluate::MatrixAdjoint() {
     const auto a = ReadSquareA();
@@ -8,5 +8,5 @@ void cEvaluate::MatrixAdjoint() {
     const auto cofactors = Cofactors(*a);
     if (!cofactors)
         return;
-    WriteResult(AdjointFromCofactors(*cofactors));
+    WriteResult(kernel::AdjointFromCofactors(*cofactors));
 }

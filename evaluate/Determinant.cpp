@@ -1,5 +1,6 @@
-#include "evaluate/EliminationKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Elimination.h"
+#include "evaluate/kernels/Layout.h"
 
 void cEvaluate::MatrixDeterminant() {
     auto a = ReadSquareA();
@@ -11,14 +12,14 @@ void cEvaluate::MatrixDeterminant() {
 }
 
 double cEvaluate::DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k) {
-    return EliminationDeterminant(w, n, k);
+    return kernel::Determinant(w, n, k);
 }
 
 void cEvaluate::RotateBlockColumns(DoubleMatrix& w, std::int16_t n, std::int16_t k) {
-    RotateBlockLeft(w, n, k, 1);
+    kernel::RotateBlockLeft(w, n, k, 1);
 }
 
 void cEvaluate::MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
                         std::int16_t cols, std::int16_t r0, std::int16_t c0) {
-    CopyMinor(source, minor, rows, cols, r0, c0);
+    kernel::CopyMinor(source, minor, rows, cols, r0, c0);
 }

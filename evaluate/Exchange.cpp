@@ -1,6 +1,6 @@
 #include "evaluate/Messages.h"
-#include "evaluate/ShiftKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Layout.h"
 
 #include <optional>
 #include <string>
@@ -38,7 +38,7 @@ void cEvaluate::ExchangeRows() {
         ShowError(msg::kExchangeNumber);
         return;
     }
-    ExchangeMatrixRows(*a, *r1, *r2);
+    kernel::ExchangeRows(*a, *r1, *r2);
     WriteResult(*a);
 }
 
@@ -59,6 +59,6 @@ void cEvaluate::ExchangeColumns() {
         ShowError(msg::kExchangeNumber);
         return;
     }
-    ExchangeMatrixColumns(*a, *c1, *c2);
+    kernel::ExchangeColumns(*a, *c1, *c2);
     WriteResult(*a);
 }

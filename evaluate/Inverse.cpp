@@ -1,6 +1,6 @@
-#include "evaluate/EliminationKernels.h"
 #include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Elimination.h"
 
 #include <cmath>
 
@@ -23,5 +23,5 @@ void cEvaluate::MatrixInverse() {
         return;
     }
     // A cofactor that is not finite gives a quotient that is not finite either.
-    WriteResult(InverseFromCofactors(*cofactors, d));
+    WriteResult(kernel::InverseFromCofactors(*cofactors, d));
 }

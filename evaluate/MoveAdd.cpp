@@ -1,6 +1,6 @@
-#include "evaluate/AddKernel.h"
 #include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Elementwise.h"
 
 void cEvaluate::AddMatrix() {
     const auto operands = ReadAThenB();
@@ -11,7 +11,7 @@ void cEvaluate::AddMatrix() {
         ShowError(msg::kSizesMatch);
         return;
     }
-    WriteResult(AddMatrices(a, b));
+    WriteResult(kernel::Add(a, b));
 }
 
 void cEvaluate::MoveMatrix() {

@@ -1,5 +1,5 @@
+#include "evaluate/kernels/Multiply.h"
 #include "evaluate/Messages.h"
-#include "evaluate/ProductKernels.h"
 #include "evaluate/cEvaluate.h"
 
 void cEvaluate::MultiplyMatrix() {
@@ -13,5 +13,5 @@ void cEvaluate::MultiplyMatrix() {
     }
     // A product or partial sum that overflows stays infinite or becomes NaN in every later
     // step, so the finite check of the written values also catches an overflow on the way.
-    WriteResult(MultiplyMatrices(a, b));
+    WriteResult(kernel::Multiply(a, b));
 }

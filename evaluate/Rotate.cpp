@@ -1,6 +1,6 @@
 #include "evaluate/Messages.h"
-#include "evaluate/ShiftKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Layout.h"
 
 #include <optional>
 #include <string>
@@ -40,7 +40,7 @@ void cEvaluate::RotateRightMatrix() {
         ShowError(times.refusal);
         return;
     }
-    RotateColumnsRight(*a, times.count);
+    kernel::RotateColumnsRight(*a, times.count);
     WriteResult(*a);
 }
 
@@ -54,15 +54,14 @@ void cEvaluate::RotateBottomMatrix() {
         ShowError(times.refusal);
         return;
     }
-    RotateRowsDown(*a, times.count);
+    kernel::RotateRowsDown(*a, times.count);
     WriteResult(*a);
 }
 
-// The one-place steps; the operations above give the result of `times` of them in one shift.
 void cEvaluate::RotateRightOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns) {
-    RotateColumnsRightOnce(m, rows, columns);
+    kernel::RotateColumnsRightOnce(m, rows, columns);
 }
 
 void cEvaluate::RotateBottomOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns) {
-    RotateRowsDownOnce(m, rows, columns);
+    kernel::RotateRowsDownOnce(m, rows, columns);
 }

@@ -1,10 +1,10 @@
-#include "evaluate/ProductKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Elementwise.h"
 
 void cEvaluate::MatrixTrace() {
     // Every cell is read and tested, although only the diagonal is summed.
     const auto a = ReadSquareA();
     if (!a)
         return;
-    WriteResult(DoubleMatrix(1, 1, TraceOf(*a)));
+    WriteResult(DoubleMatrix(1, 1, kernel::Trace(*a)));
 }

@@ -1,9 +1,9 @@
-#include "evaluate/ProductKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Layout.h"
 
 void cEvaluate::TransposeMatrix() {
     const auto a = ReadChecked(bench_.GridA());
     if (!a)
         return;
-    WriteResult(TransposeOf(*a));
+    WriteResult(kernel::Transpose(*a));
 }

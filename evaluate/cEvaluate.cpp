@@ -1,7 +1,7 @@
 #include "evaluate/cEvaluate.h"
 
-#include "evaluate/EliminationKernels.h"
 #include "evaluate/Messages.h"
+#include "evaluate/kernels/Elimination.h"
 
 std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
     return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format());
@@ -40,5 +40,5 @@ void cEvaluate::ShowError(const std::string& message) {
 }
 
 std::optional<DoubleMatrix> cEvaluate::Cofactors(const DoubleMatrix& a) {
-    return CofactorMatrixShared(a, [this](double done) { return bench_.KeepGoing(done); });
+    return kernel::CofactorsShared(a, [this](double done) { return bench_.KeepGoing(done); });
 }

@@ -30,12 +30,19 @@ public:
     void MatrixAdjoint();
 
 private:
+    // The elimination and the minor builder that the determinant, the adjoint and the inverse
+    // rest on; the adjoint and the inverse take their minors through the shared cofactor kernel.
     double DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k);
+    void MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
+                 std::int16_t cols, std::int16_t r0, std::int16_t c0);
+    // The one-place steps keep their names although the operations use the batched forms: the
+    // elimination rotates a zero pivot's block r places at once (EliminationTest::rotateBlock
+    // and matchesPlainRecursion prove it equal to r single rotations), and a rotation of the
+    // grid is one cyclic shift (ShiftsTest::shiftEqualsRepeatedSteps proves it equal to
+    // repeated steps).
     void RotateBlockColumns(DoubleMatrix& w, std::int16_t n, std::int16_t k);
     void RotateRightOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
     void RotateBottomOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
-    void MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
-                 std::int16_t cols, std::int16_t r0, std::int16_t c0);
 
     // Reads a grid in the checking form; nothing when a box was shown.
     std::optional<DoubleMatrix> ReadChecked(const CellGrid& grid);

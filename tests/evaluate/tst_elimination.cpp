@@ -1,7 +1,8 @@
-#include "evaluate/EliminationKernels.h"
 #include "evaluate/Messages.h"
 #include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Elimination.h"
+#include "evaluate/kernels/Layout.h"
 #include "support/MemoryWorkbench.h"
 
 #include <QtTest>
@@ -198,7 +199,7 @@ struct StackRun {
 
 void* DeterminantOnThread(void* arg) {
     auto* run = static_cast<StackRun*>(arg);
-    run->d = EliminationDeterminant(run->w, run->w.rows() - 1, run->w.rows() - 1);
+    run->d = kernel::Determinant(run->w, run->w.rows() - 1, run->w.rows() - 1);
     return nullptr;
 }
 
@@ -252,7 +253,7 @@ void EliminationTest::determinant() {
     QFETCH(QList<double>, rows);
     QFETCH(double, expected);
     DoubleMatrix w = Square(rows);
-    const double d = EliminationDeterminant(w, w.rows() - 1, w.rows() - 1);
+    const double d = kernel::Determinant(w, w.rows() - 1, w.rows() - 1);
     QVERIFY2(SameBits(d, expected), Show(d));
 }
 
@@ -261,7 +262,7 @@ void EliminationTest::matchesPlainRecursion() {
     int index = 0;
     for (const DoubleMatrix& a : RandomMatrices(600)) {
         DoubleMatrix w = a;
-        const double d = EliminationDeterminant(w, a.rows() - 1, a.rows() - 1);
+        const double d = kernel::Determinant(w, a.rows() - 1, a.rows() - 1);
         const double expected = ref.Determinant(a);
         QVERIFY2(SameBits(d, expected), QByteArray("matrix ") + QByteArray::number(index) + ": " +
                                             Show(d) + " vs " + Show(expected));
@@ -277,21 +278,21 @@ void EliminationTest::cofactorsMatchPlainLoop() {
     DoubleMatrix work(5, 7); // a stale size, as a minor left by another call
     int index = 0;
     for (const DoubleMatrix& a : RandomMatrices(150)) {
-        const DoubleMatrix c = CofactorMatrix(a, work);
+        const DoubleMatrix c = kernel::Cofactors(a, work);
         const DoubleMatrix expected = ref.Cofactors(a);
         QVERIFY2(SameBits(c, expected), QByteArray("matrix ") + QByteArray::number(index));
         DoubleMatrix adjoint(a.rows(), a.rows());
         for (int i = 0; i < a.rows(); ++i)
             for (int j = 0; j < a.rows(); ++j)
                 adjoint(i, j) = expected(j, i);
-        QVERIFY(SameBits(AdjointFromCofactors(c), adjoint));
+        QVERIFY(SameBits(kernel::AdjointFromCofactors(c), adjoint));
         const double d = ref.Determinant(a);
         if (d != 0.0) {
             DoubleMatrix inverse(a.rows(), a.rows());
             for (int i = 0; i < a.rows(); ++i)
                 for (int j = 0; j < a.rows(); ++j)
                     inverse(i, j) = expected(j, i) / d;
-            QVERIFY(SameBits(InverseFromCofactors(c, d), inverse));
+            QVERIFY(SameBits(kernel::InverseFromCofactors(c, d), inverse));
         }
         ++index;
     }
@@ -301,19 +302,19 @@ void EliminationTest::rotateBlock() {
     // Rows and columns 1..3 of a 4x4 move one place left; row 0 and column 0 stay.
     DoubleMatrix w(4, 4,
                    std::vector<double>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33});
-    RotateBlockLeft(w, 3, 2);
+    kernel::RotateBlockLeft(w, 3, 2);
     QCOMPARE(w, DoubleMatrix(4, 4,
                              std::vector<double>{0, 1, 2, 3, 10, 12, 13, 11, 20, 22, 23, 21, 30, 32,
                                                  33, 31}));
     // Two single places equal one rotation of two; a full turn gives the block back.
     DoubleMatrix once = w;
-    RotateBlockLeft(once, 3, 2);
-    RotateBlockLeft(once, 3, 2);
+    kernel::RotateBlockLeft(once, 3, 2);
+    kernel::RotateBlockLeft(once, 3, 2);
     DoubleMatrix twice = w;
-    RotateBlockLeft(twice, 3, 2, 2);
+    kernel::RotateBlockLeft(twice, 3, 2, 2);
     QCOMPARE(once, twice);
     DoubleMatrix turn = w;
-    RotateBlockLeft(turn, 3, 2, 3);
+    kernel::RotateBlockLeft(turn, 3, 2, 3);
     QCOMPARE(turn, w);
 }
 
@@ -333,7 +334,7 @@ void EliminationTest::minor() {
     QFETCH(QList<double>, expected);
     const DoubleMatrix source = Square({1, 2, 3, 4, 5, 6, 7, 8, 9});
     DoubleMatrix m(4, 1, -1.0);
-    CopyMinor(source, m, 3, 3, r0, c0);
+    kernel::CopyMinor(source, m, 3, 3, r0, c0);
     QCOMPARE(m, Square(expected));
 }
 
@@ -348,7 +349,7 @@ void EliminationTest::deepMatrixOnSmallStack() {
         for (int j = 0; j < n; ++j)
             run.w(i, j) = 0.001 * value(rng) + (i == j ? 1.0 : 0.0);
     DoubleMatrix copy = run.w;
-    const double expected = EliminationDeterminant(copy, n - 1, n - 1);
+    const double expected = kernel::Determinant(copy, n - 1, n - 1);
 
     pthread_attr_t attr;
     QCOMPARE(pthread_attr_init(&attr), 0);
@@ -569,12 +570,12 @@ void EliminationTest::sharedCofactorsMatchPlainLoop() {
                 for (int j = 0; j < n; ++j)
                     a(i, j) = kind == 0 ? real(rng) : small(rng);
             std::vector<double> reported;
-            const auto shared = CofactorMatrixShared(a, [&](double done) {
+            const auto shared = kernel::CofactorsShared(a, [&](double done) {
                 reported.push_back(done);
                 return true;
             });
             QVERIFY(shared);
-            QVERIFY2(SameBits(*shared, CofactorMatrix(a, work)), QByteArray::number(n));
+            QVERIFY2(SameBits(*shared, kernel::Cofactors(a, work)), QByteArray::number(n));
             QVERIFY(std::is_sorted(reported.begin(), reported.end()));
             QVERIFY(reported.empty() || (reported.front() >= 0.0 && reported.back() <= 1.0));
         }

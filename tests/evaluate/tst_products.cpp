@@ -1,8 +1,8 @@
 #include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/Messages.h"
-#include "evaluate/ProductKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Multiply.h"
 #include "support/MemoryWorkbench.h"
 
 #include <QtTest>
@@ -229,7 +229,7 @@ void ProductsTest::multiplyKeepsSequentialBits() {
     const DoubleMatrix a = RandomMatrix(rows, inner, engine);
     const DoubleMatrix b = RandomMatrix(inner, cols, engine);
 
-    const DoubleMatrix fast = MultiplyMatrices(a, b);
+    const DoubleMatrix fast = kernel::Multiply(a, b);
     const DoubleMatrix plain = MultiplySequential(a, b);
     QCOMPARE(fast.rows(), rows);
     QCOMPARE(fast.cols(), cols);

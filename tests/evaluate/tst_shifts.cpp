@@ -1,8 +1,8 @@
 #include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/Messages.h"
-#include "evaluate/ShiftKernels.h"
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/Layout.h"
 #include "support/MemoryWorkbench.h"
 
 #include <QtTest>
@@ -201,13 +201,13 @@ void ShiftsTest::shiftEqualsRepeatedSteps() {
     DoubleMatrix stepsDown = Counting(rows, cols);
     for (int times = 0; times <= 2 * std::max(rows, cols) + 2; ++times) {
         DoubleMatrix right = Counting(rows, cols);
-        RotateColumnsRight(right, times);
+        kernel::RotateColumnsRight(right, times);
         QVERIFY2(right == stepsRight, qPrintable(QString("right %1").arg(times)));
         DoubleMatrix down = Counting(rows, cols);
-        RotateRowsDown(down, times);
+        kernel::RotateRowsDown(down, times);
         QVERIFY2(down == stepsDown, qPrintable(QString("down %1").arg(times)));
-        RotateColumnsRightOnce(stepsRight, rows, cols);
-        RotateRowsDownOnce(stepsDown, rows, cols);
+        kernel::RotateColumnsRightOnce(stepsRight, rows, cols);
+        kernel::RotateRowsDownOnce(stepsDown, rows, cols);
     }
 }
 

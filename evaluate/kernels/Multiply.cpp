@@ -1,22 +1,21 @@
-#include "evaluate/ProductKernels.h"
+#include "evaluate/kernels/Multiply.h"
 
-#include "evaluate/DoublePair.h"
+#include "evaluate/kernels/Lanes.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+namespace kernel {
 namespace {
 
-// A block of B's rows and columns small enough to stay in cache while every row of A passes.
-constexpr std::int32_t kBlockRows = 128;
-constexpr std::int32_t kBlockCols = 256;
-
-#if defined(__GNUC__)
-using Pair = DoublePair;
-#endif
+// Depth block: the rows k0..k1 - 1 of one column block of B stay in cache while every row of
+// A passes over them.
+constexpr std::int32_t kDepthBlock = 128;
+// Column block: how many columns of B and R one pass covers, so that a depth block of B
+// (128 x 256 doubles, 256 KB) fits in L2.
+constexpr std::int32_t kColumnBlock = 256;
 
 // r[j] = aik * b[j] + r[j] over one stretch of a row: the step every element takes for one k.
 inline void AddScaledRow(double* __restrict r, const double* __restrict b, double aik,
@@ -25,9 +24,8 @@ inline void AddScaledRow(double* __restrict r, const double* __restrict b, doubl
         r[j] = aik * b[j] + r[j];
 }
 
-#if defined(__GNUC__)
 // Four rows of R over columns [0, width) of a block, for k from k0 to k1 - 1. Each 4 x 4 tile
-// keeps its partial sums in registers across the k block; every element still takes its k
+// keeps its partial sums in registers across the depth block; every element still takes its k
 // in ascending order.
 void MultiplyFourRows(double* r, std::size_t rStride, const double* a, std::size_t aStride,
                       const double* b, std::size_t bStride, std::int32_t width, std::int32_t k0,
@@ -42,24 +40,24 @@ void MultiplyFourRows(double* r, std::size_t rStride, const double* a, std::size
     double* r3 = r + 3 * rStride;
     std::int32_t j = 0;
     for (; j + 4 <= width; j += 4) {
-        Pair c00 = LoadPair(r0 + j), c01 = LoadPair(r0 + j + 2);
-        Pair c10 = LoadPair(r1 + j), c11 = LoadPair(r1 + j + 2);
-        Pair c20 = LoadPair(r2 + j), c21 = LoadPair(r2 + j + 2);
-        Pair c30 = LoadPair(r3 + j), c31 = LoadPair(r3 + j + 2);
+        DoublePair c00 = LoadPair(r0 + j), c01 = LoadPair(r0 + j + 2);
+        DoublePair c10 = LoadPair(r1 + j), c11 = LoadPair(r1 + j + 2);
+        DoublePair c20 = LoadPair(r2 + j), c21 = LoadPair(r2 + j + 2);
+        DoublePair c30 = LoadPair(r3 + j), c31 = LoadPair(r3 + j + 2);
         const double* bk = b + static_cast<std::size_t>(k0) * bStride + j;
         for (std::int32_t k = k0; k < k1; ++k, bk += bStride) {
-            const Pair b0 = LoadPair(bk);
-            const Pair b1 = LoadPair(bk + 2);
-            const Pair x0 = {a0[k], a0[k]};
+            const DoublePair b0 = LoadPair(bk);
+            const DoublePair b1 = LoadPair(bk + 2);
+            const DoublePair x0 = Broadcast(a0[k]);
             c00 = x0 * b0 + c00;
             c01 = x0 * b1 + c01;
-            const Pair x1 = {a1[k], a1[k]};
+            const DoublePair x1 = Broadcast(a1[k]);
             c10 = x1 * b0 + c10;
             c11 = x1 * b1 + c11;
-            const Pair x2 = {a2[k], a2[k]};
+            const DoublePair x2 = Broadcast(a2[k]);
             c20 = x2 * b0 + c20;
             c21 = x2 * b1 + c21;
-            const Pair x3 = {a3[k], a3[k]};
+            const DoublePair x3 = Broadcast(a3[k]);
             c30 = x3 * b0 + c30;
             c31 = x3 * b1 + c31;
         }
@@ -76,39 +74,26 @@ void MultiplyFourRows(double* r, std::size_t rStride, const double* a, std::size
         AddScaledRow(r3 + j, bk + j, a3[k], width - j);
     }
 }
-#endif
 
 } // namespace
 
-DoubleMatrix TransposeOf(const DoubleMatrix& a) {
-    DoubleMatrix t(a.cols(), a.rows());
-    for (std::int32_t i = 0; i < t.rows(); ++i) {
-        double* row = t.rowData(i);
-        for (std::int32_t j = 0; j < t.cols(); ++j)
-            row[j] = a(j, i);
-    }
-    return t;
-}
-
-DoubleMatrix MultiplyMatrices(const DoubleMatrix& a, const DoubleMatrix& b) {
+DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b) {
     assert(a.cols() == b.rows());
     const std::int32_t rows = a.rows();
     const std::int32_t inner = a.cols();
     const std::int32_t cols = b.cols();
     DoubleMatrix r(rows, cols, +0.0);
-    // Blocks of k are taken in ascending order and each element keeps its partial sum in R
+    // Depth blocks are taken in ascending order and each element keeps its partial sum in R
     // between them, so every element still sees k = 0, 1, ... in turn; only the order in which
     // different elements advance changes.
-    for (std::int32_t j0 = 0; j0 < cols; j0 += kBlockCols) {
-        const std::int32_t width = std::min(kBlockCols, cols - j0);
-        for (std::int32_t k0 = 0; k0 < inner; k0 += kBlockRows) {
-            const std::int32_t k1 = std::min(k0 + kBlockRows, inner);
+    for (std::int32_t j0 = 0; j0 < cols; j0 += kColumnBlock) {
+        const std::int32_t width = std::min(kColumnBlock, cols - j0);
+        for (std::int32_t k0 = 0; k0 < inner; k0 += kDepthBlock) {
+            const std::int32_t k1 = std::min(k0 + kDepthBlock, inner);
             std::int32_t i = 0;
-#if defined(__GNUC__)
             for (; i + 4 <= rows; i += 4)
                 MultiplyFourRows(r.rowData(i) + j0, cols, a.rowData(i), inner, b.rowData(0) + j0,
                                  cols, width, k0, k1);
-#endif
             for (; i < rows; ++i) {
                 double* rRow = r.rowData(i) + j0;
                 const double* aRow = a.rowData(i);
@@ -120,10 +105,4 @@ DoubleMatrix MultiplyMatrices(const DoubleMatrix& a, const DoubleMatrix& b) {
     return r;
 }
 
-double TraceOf(const DoubleMatrix& a) {
-    assert(a.rows() == a.cols());
-    double t = +0.0;
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        t = a(i, i) + t;
-    return t;
-}
+} // namespace kernel

@@ -1,9 +1,11 @@
-#include "evaluate/AddKernel.h"
+#include "evaluate/kernels/Elementwise.h"
 
 #include <cassert>
 #include <cstddef>
 
-DoubleMatrix AddMatrices(const DoubleMatrix& a, const DoubleMatrix& b) {
+namespace kernel {
+
+DoubleMatrix Add(const DoubleMatrix& a, const DoubleMatrix& b) {
     assert(a.rows() == b.rows() && a.cols() == b.cols());
     DoubleMatrix sum(a.rows(), a.cols());
     const std::size_t n = static_cast<std::size_t>(a.rows()) * a.cols();
@@ -14,3 +16,13 @@ DoubleMatrix AddMatrices(const DoubleMatrix& a, const DoubleMatrix& b) {
         s[k] = x[k] + y[k];
     return sum;
 }
+
+double Trace(const DoubleMatrix& a) {
+    assert(a.rows() == a.cols());
+    double t = +0.0;
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        t = a(i, i) + t;
+    return t;
+}
+
+} // namespace kernel
