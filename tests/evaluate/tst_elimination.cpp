@@ -563,7 +563,8 @@ void EliminationTest::sharedCofactorsMatchPlainLoop() {
     std::uniform_real_distribution<double> real(-10.0, 10.0);
     std::uniform_int_distribution<int> small(-1, 1);
     DoubleMatrix work;
-    for (int n : {12, 13, 17, 24, 31}) {
+    // Below 24 the calling thread takes every cofactor; from 24 on they are shared.
+    for (int n : {12, 17, 24, 25, 31, 40}) {
         for (int kind = 0; kind < 2; ++kind) {
             DoubleMatrix a(n, n);
             for (int i = 0; i < n; ++i)
@@ -576,8 +577,11 @@ void EliminationTest::sharedCofactorsMatchPlainLoop() {
             });
             QVERIFY(shared);
             QVERIFY2(SameBits(*shared, kernel::Cofactors(a, work)), QByteArray::number(n));
+            // The start and the end are reported on every path, whatever the timing.
+            QVERIFY2(reported.size() >= 2, QByteArray::number(n));
+            QCOMPARE(reported.front(), 0.0);
+            QCOMPARE(reported.back(), 1.0);
             QVERIFY(std::is_sorted(reported.begin(), reported.end()));
-            QVERIFY(reported.empty() || (reported.front() >= 0.0 && reported.back() <= 1.0));
         }
     }
 }
@@ -591,7 +595,7 @@ void EliminationTest::stoppedWorkChangesNothing() {
             return false;
         }
     };
-    for (int n : {3, 20}) {
+    for (int n : {3, 20, 30}) {
         for (Op op : {Op::Adjoint, Op::Inverse}) {
             StoppingBench bench;
             std::vector<std::string> cells;
