@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs when they are missing, then configures and
-# builds out of tree. Sourced by run.sh and test.sh.
+# Installs the Debian packages the build needs when they are missing, then configures, builds
+# and tests out of tree, one CMake preset at a time. Sourced by run.sh, test.sh and .ci/run.
 set -euo pipefail
 
 lumetra_packages=(cmake g++ make qt6-base-dev libbenchmark-dev)
 
+# Installs those of the given packages that are missing; with no argument, the build's packages.
 lumetra_install_missing() {
+    local wanted=("$@")
+    if [ "${#wanted[@]}" -eq 0 ]; then
+        wanted=("${lumetra_packages[@]}")
+    fi
     local missing=()
     local pkg
-    for pkg in "${lumetra_packages[@]}"; do
+    for pkg in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi
@@ -25,7 +30,29 @@ lumetra_install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Configures and builds one preset (default, debug, asan, tsan, ci) in its own build folder.
 lumetra_build() {
-    cmake --preset default
-    cmake --build --preset default --parallel "$(nproc)"
+    local preset="${1:-default}"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" --parallel "$(nproc)"
+}
+
+# Runs the test suite of a preset built by lumetra_build.
+lumetra_test() {
+    local preset="${1:-default}"
+    ctest --preset "$preset" --parallel "$(nproc)"
+}
+
+# Fails when a tracked C++ source differs from what clang-format makes of it with .clang-format.
+lumetra_check_format() {
+    lumetra_install_missing clang-format
+    local files=()
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    if [ "${#files[@]}" -eq 0 ]; then
+        echo "No tracked C++ sources to check" >&2
+        return 1
+    fi
+    clang-format --version
+    clang-format --dry-run -Werror "${files[@]}"
+    echo "Format check: ${#files[@]} sources as .clang-format says"
 }
