@@ -3,137 +3,52 @@
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/Layout.h"
+#include "support/Bits.h"
 #include "support/MemoryWorkbench.h"
+#include "support/RandomMatrix.h"
+#include "support/Reference.h"
 
 #include <QtTest>
 
 #include <pthread.h>
 
-#include <bit>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The elimination as a plain recursion, one rotation at a time, kept apart from the kernels so
-// that their loop form, their counted rotation and their vector lanes are checked against it.
-struct Reference {
-    int rotations = 0;
-    int singularBlocks = 0;
-
-    void RotateBlockColumns(DoubleMatrix& w, int n, int k) {
-        const int p = n - k;
-        for (int i = p; i <= n; ++i) {
-            const double first = w(i, p);
-            for (int c = p; c < n; ++c)
-                w(i, c) = w(i, c + 1);
-            w(i, n) = first;
-        }
-    }
-
-    double DeterminantOf(DoubleMatrix& w, int n, int k) {
-        if (k == 0)
-            return w(n, n);
-        const int p = n - k;
-        int turns = 0;
-        while (w(p, p) == 0.0 && turns < k) {
-            RotateBlockColumns(w, n, k);
-            ++turns;
-        }
-        rotations += turns;
-        if (w(p, p) == 0.0) {
-            ++singularBlocks;
-            return 0.0;
-        }
-        for (int j = p + 1; j <= n; ++j) {
-            const double f = w(j, p) / w(p, p);
-            for (int c = p; c <= n; ++c)
-                w(j, c) = w(j, c) - f * w(p, c);
-        }
-        const double rest = DeterminantOf(w, n, k - 1);
-        double value = w(p, p) * rest;
-        // Each rotation is a cyclic shift of k + 1 columns, of sign (-1)^k.
-        for (int t = 0; t < turns; ++t)
-            value = (k % 2 == 0 ? 1.0 : -1.0) * value;
-        return value;
-    }
-
-    static DoubleMatrix MinorOf(const DoubleMatrix& s, int r0, int c0) {
-        DoubleMatrix minor(s.rows() - 1, s.cols() - 1);
-        for (int a = 0; a < minor.rows(); ++a)
-            for (int b = 0; b < minor.cols(); ++b)
-                minor(a, b) = s(a < r0 ? a : a + 1, b < c0 ? b : b + 1);
-        return minor;
-    }
-
-    DoubleMatrix Cofactors(const DoubleMatrix& a) {
-        const int n = a.rows();
-        DoubleMatrix c(n, n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                double m = 1.0;
-                if (n > 1) {
-                    DoubleMatrix minor = MinorOf(a, i, j);
-                    m = DeterminantOf(minor, n - 2, n - 2);
-                }
-                const double s = (i + j) % 2 == 0 ? 1.0 : -1.0;
-                c(i, j) = s * m;
-            }
-        return c;
-    }
-
-    double Determinant(DoubleMatrix a) { return DeterminantOf(a, a.rows() - 1, a.rows() - 1); }
-};
-
 DoubleMatrix Square(const QList<double>& values) {
     const int n = static_cast<int>(std::lround(std::sqrt(values.size())));
     return DoubleMatrix(n, n, std::vector<double>(values.begin(), values.end()));
-}
-
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool SameBits(const DoubleMatrix& a, const DoubleMatrix& b) {
-    if (a.rows() != b.rows() || a.cols() != b.cols())
-        return false;
-    for (int i = 0; i < a.rows(); ++i)
-        for (int j = 0; j < a.cols(); ++j)
-            if (!SameBits(a(i, j), b(i, j)))
-                return false;
-    return true;
 }
 
 QByteArray Show(double x) {
     return QByteArray::number(x, 'g', 17);
 }
 
-// Seeded matrices of sizes 1 to 12: plain reals, small integers with many zeros (zero pivots
-// and singular blocks), and reals with a zero leading block or a repeated row.
+// Seeded matrices of sizes 1 to 12: plain reals, small whole numbers with many zeros (zero
+// pivots and singular blocks), and reals with a zero leading block or a repeated row.
 std::vector<DoubleMatrix> RandomMatrices(int count) {
-    std::mt19937 rng(20240611);
+    RandomEngine engine(20240611);
     std::uniform_int_distribution<int> size(1, 12);
-    std::uniform_real_distribution<double> real(-10.0, 10.0);
-    std::uniform_int_distribution<int> small(-2, 2);
-    std::uniform_int_distribution<int> coin(0, 2);
+    std::bernoulli_distribution repeatRow(1.0 / 3.0);
     std::vector<DoubleMatrix> out;
     for (int t = 0; t < count; ++t) {
-        const int n = size(rng);
-        DoubleMatrix m(n, n);
-        const int kind = t % 3;
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                m(i, j) = kind == 1 ? (coin(rng) == 0 ? 0.0 : small(rng)) : real(rng);
-        if (kind == 2 && n > 1) {
-            const int z = std::uniform_int_distribution<int>(1, n - 1)(rng);
+        const int n = size(engine);
+        if (t % 3 == 1) {
+            out.push_back(WholeNumberMatrix(n, n, engine, -1, 1));
+            continue;
+        }
+        DoubleMatrix m = UniformMatrix(n, n, engine, -10.0, 10.0);
+        if (t % 3 == 2 && n > 1) {
+            const int z = std::uniform_int_distribution<int>(1, n - 1)(engine);
             for (int i = 0; i < z; ++i)
                 for (int j = 0; j < z; ++j)
                     m(i, j) = 0.0;
-            if (coin(rng) == 0)
+            if (repeatRow(engine))
                 for (int j = 0; j < n; ++j)
                     m(n - 1, j) = m(0, j);
         }
@@ -258,7 +173,7 @@ void EliminationTest::determinant() {
 }
 
 void EliminationTest::matchesPlainRecursion() {
-    Reference ref;
+    reference::Elimination ref;
     int index = 0;
     for (const DoubleMatrix& a : RandomMatrices(600)) {
         DoubleMatrix w = a;
@@ -274,26 +189,17 @@ void EliminationTest::matchesPlainRecursion() {
 }
 
 void EliminationTest::cofactorsMatchPlainLoop() {
-    Reference ref;
+    reference::Elimination ref;
     DoubleMatrix work(5, 7); // a stale size, as a minor left by another call
     int index = 0;
     for (const DoubleMatrix& a : RandomMatrices(150)) {
         const DoubleMatrix c = kernel::Cofactors(a, work);
         const DoubleMatrix expected = ref.Cofactors(a);
         QVERIFY2(SameBits(c, expected), QByteArray("matrix ") + QByteArray::number(index));
-        DoubleMatrix adjoint(a.rows(), a.rows());
-        for (int i = 0; i < a.rows(); ++i)
-            for (int j = 0; j < a.rows(); ++j)
-                adjoint(i, j) = expected(j, i);
-        QVERIFY(SameBits(kernel::AdjointFromCofactors(c), adjoint));
+        QVERIFY(SameBits(kernel::AdjointFromCofactors(c), reference::Adjoint(expected)));
         const double d = ref.Determinant(a);
-        if (d != 0.0) {
-            DoubleMatrix inverse(a.rows(), a.rows());
-            for (int i = 0; i < a.rows(); ++i)
-                for (int j = 0; j < a.rows(); ++j)
-                    inverse(i, j) = expected(j, i) / d;
-            QVERIFY(SameBits(kernel::InverseFromCofactors(c, d), inverse));
-        }
+        if (d != 0.0)
+            QVERIFY(SameBits(kernel::InverseFromCofactors(c, d), reference::Inverse(expected, d)));
         ++index;
     }
 }
@@ -342,12 +248,10 @@ void EliminationTest::deepMatrixOnSmallStack() {
     // A recursion per pivot would need far more than this stack for 1000 pivots.
     const int n = 1000;
     StackRun run;
-    run.w = DoubleMatrix(n, n);
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    RandomEngine engine(5);
+    run.w = UniformMatrix(n, n, engine, -0.001, 0.001);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            run.w(i, j) = 0.001 * value(rng) + (i == j ? 1.0 : 0.0);
+        run.w(i, i) += 1.0;
     DoubleMatrix copy = run.w;
     const double expected = kernel::Determinant(copy, n - 1, n - 1);
 
@@ -516,16 +420,16 @@ void EliminationTest::refusals() {
 }
 
 void EliminationTest::operationsMatchPlainRecursion() {
-    Reference ref;
-    std::mt19937 rng(77);
+    reference::Elimination ref;
+    RandomEngine engine(77);
     std::uniform_int_distribution<int> size(1, 6);
-    std::uniform_int_distribution<int> value(-3, 3);
     for (int t = 0; t < 60; ++t) {
-        const int n = size(rng);
-        DoubleMatrix a(n, n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                a(i, j) = value(rng) * (t % 2 == 0 ? 1.0 : 0.37);
+        const int n = size(engine);
+        DoubleMatrix a = WholeNumberMatrix(n, n, engine, -3, 3);
+        if (t % 2 == 1)
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    a(i, j) *= 0.37;
         Fixture f(n, n, TextsOf(a));
         // The texts carry 15 digits; the matrix is what they read back as.
         for (int i = 0; i < n; ++i)
@@ -537,14 +441,8 @@ void EliminationTest::operationsMatchPlainRecursion() {
         Run(Op::Determinant, f.bench);
         QCOMPARE(f.bench.r.Texts(), TextsOf(DoubleMatrix(1, 1, d)));
 
-        DoubleMatrix adjoint(n, n), inverse(n, n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                adjoint(i, j) = c(j, i);
-                inverse(i, j) = c(j, i) / d;
-            }
         Run(Op::Adjoint, f.bench);
-        QCOMPARE(f.bench.r.Texts(), TextsOf(adjoint));
+        QCOMPARE(f.bench.r.Texts(), TextsOf(reference::Adjoint(c)));
 
         const std::vector<std::string> before = f.bench.r.Texts();
         Run(Op::Inverse, f.bench);
@@ -553,23 +451,19 @@ void EliminationTest::operationsMatchPlainRecursion() {
             QCOMPARE(f.bench.r.Texts(), before);
         } else {
             QVERIFY(f.bench.messages.shown.empty());
-            QCOMPARE(f.bench.r.Texts(), TextsOf(inverse));
+            QCOMPARE(f.bench.r.Texts(), TextsOf(reference::Inverse(c, d)));
         }
     }
 }
 
 void EliminationTest::sharedCofactorsMatchPlainLoop() {
-    std::mt19937 rng(31);
-    std::uniform_real_distribution<double> real(-10.0, 10.0);
-    std::uniform_int_distribution<int> small(-1, 1);
+    RandomEngine engine(31);
     DoubleMatrix work;
     // Below 24 the calling thread takes every cofactor; from 24 on they are shared.
     for (int n : {12, 17, 24, 25, 31, 40}) {
         for (int kind = 0; kind < 2; ++kind) {
-            DoubleMatrix a(n, n);
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    a(i, j) = kind == 0 ? real(rng) : small(rng);
+            const DoubleMatrix a = kind == 0 ? UniformMatrix(n, n, engine, -10.0, 10.0)
+                                             : WholeNumberMatrix(n, n, engine, -1, 1);
             std::vector<double> reported;
             const auto shared = kernel::CofactorsShared(a, [&](double done) {
                 reported.push_back(done);

@@ -2,11 +2,11 @@
 #include "evaluate/MemoryGrid.h"
 #include "evaluate/Messages.h"
 #include "evaluate/NumberText.h"
+#include "support/Bits.h"
 #include "support/MemoryWorkbench.h"
 
 #include <QtTest>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -30,10 +30,6 @@ public:
     }
     mutable std::vector<Cell> asked;
 };
-
-bool SameBits(double x, double y) {
-    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
-}
 
 Texts ToTexts(const QStringList& list) {
     Texts texts;

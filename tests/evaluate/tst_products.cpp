@@ -3,13 +3,13 @@
 #include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Multiply.h"
+#include "support/Bits.h"
 #include "support/MemoryWorkbench.h"
+#include "support/RandomMatrix.h"
+#include "support/Reference.h"
 
 #include <QtTest>
 
-#include <cmath>
-#include <cstring>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,31 +36,6 @@ void Run(MemoryWorkbench& bench, Op op) {
 // R as an earlier operation left it: another size than every result below.
 const Grid kFormerR = G("9 8 7 6 | 5 4 3 2 | 1 0 -1 -2");
 
-// Mixed signs and magnitudes, so that a change in the order of the additions changes bits.
-DoubleMatrix RandomMatrix(std::int32_t rows, std::int32_t cols, std::mt19937_64& engine) {
-    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
-    std::uniform_int_distribution<int> exponent(-30, 30);
-    std::bernoulli_distribution negative(0.5);
-    DoubleMatrix m(rows, cols);
-    for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < cols; ++j)
-            m(i, j) =
-                (negative(engine) ? -1.0 : 1.0) * std::ldexp(mantissa(engine), exponent(engine));
-    return m;
-}
-
-// The product element by element, k ascending, as the sequential algorithm states it.
-DoubleMatrix MultiplySequential(const DoubleMatrix& a, const DoubleMatrix& b) {
-    DoubleMatrix r(a.rows(), b.cols());
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < b.cols(); ++j) {
-            r(i, j) = +0.0;
-            for (std::int32_t k = 0; k < a.cols(); ++k)
-                r(i, j) = a(i, k) * b(k, j) + r(i, j);
-        }
-    return r;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Grid)
@@ -73,8 +48,8 @@ private slots:
     void results();
     void refusals_data();
     void refusals();
-    void multiplyKeepsSequentialBits_data();
-    void multiplyKeepsSequentialBits();
+    void multiplyMatchesPlainProduct_data();
+    void multiplyMatchesPlainProduct();
 };
 
 void ProductsTest::results_data() {
@@ -205,7 +180,7 @@ void ProductsTest::refusals() {
     QCOMPARE(StateOf(bench.b), b);
 }
 
-void ProductsTest::multiplyKeepsSequentialBits_data() {
+void ProductsTest::multiplyMatchesPlainProduct_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("inner");
     QTest::addColumn<int>("cols");
@@ -220,20 +195,19 @@ void ProductsTest::multiplyKeepsSequentialBits_data() {
     QTest::newRow("6x300 by 300x517") << 6 << 300 << 517;
 }
 
-void ProductsTest::multiplyKeepsSequentialBits() {
+void ProductsTest::multiplyMatchesPlainProduct() {
     QFETCH(int, rows);
     QFETCH(int, inner);
     QFETCH(int, cols);
 
-    std::mt19937_64 engine(20240611u + static_cast<unsigned>(rows * 7919 + inner * 31 + cols));
-    const DoubleMatrix a = RandomMatrix(rows, inner, engine);
-    const DoubleMatrix b = RandomMatrix(inner, cols, engine);
+    RandomEngine engine(20240611u + static_cast<unsigned>(rows * 7919 + inner * 31 + cols));
+    const DoubleMatrix a = WideRangeMatrix(rows, inner, engine);
+    const DoubleMatrix b = WideRangeMatrix(inner, cols, engine);
 
     const DoubleMatrix fast = kernel::Multiply(a, b);
-    const DoubleMatrix plain = MultiplySequential(a, b);
     QCOMPARE(fast.rows(), rows);
     QCOMPARE(fast.cols(), cols);
-    QVERIFY(std::memcmp(fast.data(), plain.data(), sizeof(double) * rows * cols) == 0);
+    QVERIFY(SameBits(fast, reference::Multiply(a, b)));
 }
 
 QTEST_APPLESS_MAIN(ProductsTest)
