@@ -1,15 +1,13 @@
-#include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/Layout.h"
+#include "support/GridText.h"
 #include "support/MemoryWorkbench.h"
 #include "support/RandomMatrix.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -59,11 +57,7 @@ void BM_MatrixInverse(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const DoubleMatrix a = UniformMatrix(n, n, 13);
     MemoryWorkbench bench;
-    std::vector<std::string> texts;
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j < n; ++j)
-            texts.push_back(CellTextFromNumber(a(i, j), bench.format));
-    bench.a.Fill(n, n, texts);
+    Load(bench.a, GridOf(a, bench.format));
     for (auto _ : state)
         cEvaluate(bench).MatrixInverse();
     if (!bench.messages.shown.empty())

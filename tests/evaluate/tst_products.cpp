@@ -1,18 +1,14 @@
-#include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Multiply.h"
 #include "support/Bits.h"
+#include "support/EvaluatorChecks.h"
 #include "support/MemoryWorkbench.h"
 #include "support/RandomMatrix.h"
 #include "support/Reference.h"
 
 #include <QtTest>
-
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -38,7 +34,6 @@ const Grid kFormerR = G("9 8 7 6 | 5 4 3 2 | 1 0 -1 -2");
 
 } // namespace
 
-Q_DECLARE_METATYPE(Grid)
 Q_DECLARE_METATYPE(Op)
 
 class ProductsTest : public QObject {
@@ -104,17 +99,8 @@ void ProductsTest::results() {
     QFETCH(Grid, b);
     QFETCH(Grid, expected);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.b, b);
-    Load(bench.r, kFormerR);
-    Run(bench, op);
-
-    QVERIFY(bench.messages.shown.empty());
-    QCOMPARE(StateOf(bench.r), expected);
-    QVERIFY(IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
-    QCOMPARE(StateOf(bench.b), b);
+    MemoryWorkbench bench(a, b, kFormerR);
+    CHECK_WRITES_R(bench, Run(bench, op), expected);
 }
 
 void ProductsTest::refusals_data() {
@@ -165,19 +151,8 @@ void ProductsTest::refusals() {
     QFETCH(Grid, b);
     QFETCH(QString, message);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.b, b);
-    Load(bench.r, kFormerR);
-    Run(bench, op);
-
-    const std::vector<RecordingMessages::Message> expected{
-        {message.toStdString(), msg::kTitleError}};
-    QVERIFY(bench.messages.shown == expected);
-    QCOMPARE(StateOf(bench.r), kFormerR);
-    QVERIFY(!IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
-    QCOMPARE(StateOf(bench.b), b);
+    MemoryWorkbench bench(a, b, kFormerR);
+    CHECK_REFUSES(bench, Run(bench, op), ErrorBox(message.toStdString()));
 }
 
 void ProductsTest::multiplyMatchesPlainProduct_data() {
