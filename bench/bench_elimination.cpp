@@ -1,32 +1,21 @@
-#include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/Layout.h"
+#include "support/GridText.h"
 #include "support/MemoryWorkbench.h"
+#include "support/RandomMatrix.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 namespace {
-
-DoubleMatrix RandomMatrix(std::int32_t n, unsigned seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    DoubleMatrix m(n, n);
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j < n; ++j)
-            m(i, j) = value(rng);
-    return m;
-}
 
 // The elimination consumes its matrix, so each run works on a fresh copy (the copy is timed
 // too; it is O(n^2) against the O(n^3) elimination).
 void BM_Determinant(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const DoubleMatrix a = RandomMatrix(n, 7);
+    const DoubleMatrix a = UniformMatrix(n, n, 7);
     for (auto _ : state) {
         DoubleMatrix w = a;
         benchmark::DoNotOptimize(kernel::Determinant(w, n - 1, n - 1));
@@ -37,7 +26,7 @@ BENCHMARK(BM_Determinant)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMilli
 // The cofactors and the determinant, as the inverse computes them.
 void BM_InverseKernels(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const DoubleMatrix a = RandomMatrix(n, 11);
+    const DoubleMatrix a = UniformMatrix(n, n, 11);
     DoubleMatrix minor;
     for (auto _ : state) {
         const DoubleMatrix c = kernel::Cofactors(a, minor);
@@ -51,7 +40,7 @@ BENCHMARK(BM_InverseKernels)->Arg(20)->Arg(40)->Arg(60)->Unit(benchmark::kMillis
 // The same cofactors shared out among the cores, as the adjoint and the inverse take them.
 void BM_CofactorsShared(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const DoubleMatrix a = RandomMatrix(n, 11);
+    const DoubleMatrix a = UniformMatrix(n, n, 11);
     for (auto _ : state)
         benchmark::DoNotOptimize(kernel::CofactorsShared(a, {}));
 }
@@ -66,13 +55,9 @@ BENCHMARK(BM_CofactorsShared)
 // The whole operation on in-memory grids: reading the texts, the kernels, writing the texts.
 void BM_MatrixInverse(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const DoubleMatrix a = RandomMatrix(n, 13);
+    const DoubleMatrix a = UniformMatrix(n, n, 13);
     MemoryWorkbench bench;
-    std::vector<std::string> texts;
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j < n; ++j)
-            texts.push_back(CellTextFromNumber(a(i, j), bench.format));
-    bench.a.Fill(n, n, texts);
+    Load(bench.a, GridOf(a, bench.format));
     for (auto _ : state)
         cEvaluate(bench).MatrixInverse();
     if (!bench.messages.shown.empty())

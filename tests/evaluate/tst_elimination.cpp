@@ -3,158 +3,62 @@
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/Layout.h"
+#include "support/Bits.h"
+#include "support/EvaluatorChecks.h"
 #include "support/MemoryWorkbench.h"
+#include "support/RandomMatrix.h"
+#include "support/Reference.h"
 
 #include <QtTest>
 
 #include <pthread.h>
 
-#include <bit>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
-
-// The elimination as a plain recursion, one rotation at a time, kept apart from the kernels so
-// that their loop form, their counted rotation and their vector lanes are checked against it.
-struct Reference {
-    int rotations = 0;
-    int singularBlocks = 0;
-
-    void RotateBlockColumns(DoubleMatrix& w, int n, int k) {
-        const int p = n - k;
-        for (int i = p; i <= n; ++i) {
-            const double first = w(i, p);
-            for (int c = p; c < n; ++c)
-                w(i, c) = w(i, c + 1);
-            w(i, n) = first;
-        }
-    }
-
-    double DeterminantOf(DoubleMatrix& w, int n, int k) {
-        if (k == 0)
-            return w(n, n);
-        const int p = n - k;
-        int turns = 0;
-        while (w(p, p) == 0.0 && turns < k) {
-            RotateBlockColumns(w, n, k);
-            ++turns;
-        }
-        rotations += turns;
-        if (w(p, p) == 0.0) {
-            ++singularBlocks;
-            return 0.0;
-        }
-        for (int j = p + 1; j <= n; ++j) {
-            const double f = w(j, p) / w(p, p);
-            for (int c = p; c <= n; ++c)
-                w(j, c) = w(j, c) - f * w(p, c);
-        }
-        const double rest = DeterminantOf(w, n, k - 1);
-        double value = w(p, p) * rest;
-        // Each rotation is a cyclic shift of k + 1 columns, of sign (-1)^k.
-        for (int t = 0; t < turns; ++t)
-            value = (k % 2 == 0 ? 1.0 : -1.0) * value;
-        return value;
-    }
-
-    static DoubleMatrix MinorOf(const DoubleMatrix& s, int r0, int c0) {
-        DoubleMatrix minor(s.rows() - 1, s.cols() - 1);
-        for (int a = 0; a < minor.rows(); ++a)
-            for (int b = 0; b < minor.cols(); ++b)
-                minor(a, b) = s(a < r0 ? a : a + 1, b < c0 ? b : b + 1);
-        return minor;
-    }
-
-    DoubleMatrix Cofactors(const DoubleMatrix& a) {
-        const int n = a.rows();
-        DoubleMatrix c(n, n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                double m = 1.0;
-                if (n > 1) {
-                    DoubleMatrix minor = MinorOf(a, i, j);
-                    m = DeterminantOf(minor, n - 2, n - 2);
-                }
-                const double s = (i + j) % 2 == 0 ? 1.0 : -1.0;
-                c(i, j) = s * m;
-            }
-        return c;
-    }
-
-    double Determinant(DoubleMatrix a) { return DeterminantOf(a, a.rows() - 1, a.rows() - 1); }
-};
 
 DoubleMatrix Square(const QList<double>& values) {
     const int n = static_cast<int>(std::lround(std::sqrt(values.size())));
     return DoubleMatrix(n, n, std::vector<double>(values.begin(), values.end()));
 }
 
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool SameBits(const DoubleMatrix& a, const DoubleMatrix& b) {
-    if (a.rows() != b.rows() || a.cols() != b.cols())
-        return false;
-    for (int i = 0; i < a.rows(); ++i)
-        for (int j = 0; j < a.cols(); ++j)
-            if (!SameBits(a(i, j), b(i, j)))
-                return false;
-    return true;
-}
-
 QByteArray Show(double x) {
     return QByteArray::number(x, 'g', 17);
 }
 
-// Seeded matrices of sizes 1 to 12: plain reals, small integers with many zeros (zero pivots
-// and singular blocks), and reals with a zero leading block or a repeated row.
+// Seeded matrices of sizes 1 to 12: plain reals, small whole numbers with many zeros (zero
+// pivots and singular blocks), and reals with a zero leading block or a repeated row.
 std::vector<DoubleMatrix> RandomMatrices(int count) {
-    std::mt19937 rng(20240611);
+    RandomEngine engine(20240611);
     std::uniform_int_distribution<int> size(1, 12);
-    std::uniform_real_distribution<double> real(-10.0, 10.0);
-    std::uniform_int_distribution<int> small(-2, 2);
-    std::uniform_int_distribution<int> coin(0, 2);
+    std::bernoulli_distribution repeatRow(1.0 / 3.0);
     std::vector<DoubleMatrix> out;
     for (int t = 0; t < count; ++t) {
-        const int n = size(rng);
-        DoubleMatrix m(n, n);
-        const int kind = t % 3;
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                m(i, j) = kind == 1 ? (coin(rng) == 0 ? 0.0 : small(rng)) : real(rng);
-        if (kind == 2 && n > 1) {
-            const int z = std::uniform_int_distribution<int>(1, n - 1)(rng);
+        const int n = size(engine);
+        if (t % 3 == 1) {
+            out.push_back(WholeNumberMatrix(n, n, engine, -1, 1));
+            continue;
+        }
+        DoubleMatrix m = UniformMatrix(n, n, engine, -10.0, 10.0);
+        if (t % 3 == 2 && n > 1) {
+            const int z = std::uniform_int_distribution<int>(1, n - 1)(engine);
             for (int i = 0; i < z; ++i)
                 for (int j = 0; j < z; ++j)
                     m(i, j) = 0.0;
-            if (coin(rng) == 0)
+            if (repeatRow(engine))
                 for (int j = 0; j < n; ++j)
                     m(n - 1, j) = m(0, j);
         }
         out.push_back(m);
     }
     return out;
-}
-
-std::vector<std::string> ToTexts(const QStringList& list) {
-    std::vector<std::string> texts;
-    for (const QString& s : list)
-        texts.push_back(s.toStdString());
-    return texts;
-}
-
-std::vector<std::string> TextsOf(const DoubleMatrix& m) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < m.rows(); ++i)
-        for (int j = 0; j < m.cols(); ++j)
-            texts.push_back(CellTextFromNumber(m(i, j)));
-    return texts;
 }
 
 enum class Op { Determinant, Adjoint, Inverse };
@@ -174,23 +78,10 @@ void Run(Op op, Workbench& bench) {
     }
 }
 
-// A workbench whose A holds the given cells and whose R is 3 x 4, so that a write shows in
-// R's size.
-struct Fixture {
-    MemoryWorkbench bench;
-    std::vector<std::string> aBefore;
-    std::vector<std::string> rBefore;
-
-    Fixture(int rows, int cols, const std::vector<std::string>& cells) {
-        bench.a.Fill(rows, cols, cells);
-        bench.r.Fill(3, 4, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
-        aBefore = bench.a.Texts();
-        rBefore = bench.r.Texts();
-    }
-    bool RUnchanged() const {
-        return bench.r.Rows() == 3 && bench.r.Cols() == 4 && bench.r.Texts() == rBefore;
-    }
-};
+// R as an earlier operation left it: 3 x 4, so that a write shows in R's size.
+const Grid kFormerR = G("1 2 3 4 | 5 6 7 8 | 9 10 11 12");
+// B holds an empty cell: these operations must not look at it.
+const Grid kUnusedB = G("_");
 
 struct StackRun {
     DoubleMatrix w;
@@ -219,12 +110,8 @@ private slots:
     void minor();
     void deepMatrixOnSmallStack();
 
-    void determinantOperation_data();
-    void determinantOperation();
-    void adjointOperation_data();
-    void adjointOperation();
-    void inverseOperation_data();
-    void inverseOperation();
+    void results_data();
+    void results();
     void refusals_data();
     void refusals();
     void operationsMatchPlainRecursion();
@@ -235,7 +122,7 @@ private slots:
 void EliminationTest::determinant_data() {
     QTest::addColumn<QList<double>>("rows");
     QTest::addColumn<double>("expected");
-    QTest::newRow("3x3 worked example") << QList<double>{2, 1, 3, 4, 1, 5, 6, 2, 1} << 14.0;
+    QTest::newRow("3x3 gives 14") << QList<double>{2, 1, 3, 4, 1, 5, 6, 2, 1} << 14.0;
     QTest::newRow("2x2 last pivot -2") << QList<double>{1, 2, 3, 4} << -2.0;
     QTest::newRow("singular 2x2 gives 0") << QList<double>{1, 2, 2, 4} << 0.0;
     QTest::newRow("zero first pivot gives -1") << QList<double>{0, 1, 1, 0} << -1.0;
@@ -258,7 +145,7 @@ void EliminationTest::determinant() {
 }
 
 void EliminationTest::matchesPlainRecursion() {
-    Reference ref;
+    reference::Elimination ref;
     int index = 0;
     for (const DoubleMatrix& a : RandomMatrices(600)) {
         DoubleMatrix w = a;
@@ -274,26 +161,17 @@ void EliminationTest::matchesPlainRecursion() {
 }
 
 void EliminationTest::cofactorsMatchPlainLoop() {
-    Reference ref;
+    reference::Elimination ref;
     DoubleMatrix work(5, 7); // a stale size, as a minor left by another call
     int index = 0;
     for (const DoubleMatrix& a : RandomMatrices(150)) {
         const DoubleMatrix c = kernel::Cofactors(a, work);
         const DoubleMatrix expected = ref.Cofactors(a);
         QVERIFY2(SameBits(c, expected), QByteArray("matrix ") + QByteArray::number(index));
-        DoubleMatrix adjoint(a.rows(), a.rows());
-        for (int i = 0; i < a.rows(); ++i)
-            for (int j = 0; j < a.rows(); ++j)
-                adjoint(i, j) = expected(j, i);
-        QVERIFY(SameBits(kernel::AdjointFromCofactors(c), adjoint));
+        QVERIFY(SameBits(kernel::AdjointFromCofactors(c), reference::Adjoint(expected)));
         const double d = ref.Determinant(a);
-        if (d != 0.0) {
-            DoubleMatrix inverse(a.rows(), a.rows());
-            for (int i = 0; i < a.rows(); ++i)
-                for (int j = 0; j < a.rows(); ++j)
-                    inverse(i, j) = expected(j, i) / d;
-            QVERIFY(SameBits(kernel::InverseFromCofactors(c, d), inverse));
-        }
+        if (d != 0.0)
+            QVERIFY(SameBits(kernel::InverseFromCofactors(c, d), reference::Inverse(expected, d)));
         ++index;
     }
 }
@@ -342,12 +220,10 @@ void EliminationTest::deepMatrixOnSmallStack() {
     // A recursion per pivot would need far more than this stack for 1000 pivots.
     const int n = 1000;
     StackRun run;
-    run.w = DoubleMatrix(n, n);
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    RandomEngine engine(5);
+    run.w = UniformMatrix(n, n, engine, -0.001, 0.001);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            run.w(i, j) = 0.001 * value(rng) + (i == j ? 1.0 : 0.0);
+        run.w(i, i) += 1.0;
     DoubleMatrix copy = run.w;
     const double expected = kernel::Determinant(copy, n - 1, n - 1);
 
@@ -363,107 +239,66 @@ void EliminationTest::deepMatrixOnSmallStack() {
     QVERIFY(SameBits(run.d, expected));
 }
 
-void EliminationTest::determinantOperation_data() {
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("3x3 gives 14") << 3 << QStringList{"2", "1", "3", "4", "1", "5", "6", "2", "1"}
-                                  << "14";
-    QTest::newRow("singular gives 0, no message") << 2 << QStringList{"1", "2", "2", "4"} << "0";
-    QTest::newRow("negative zero written 0")
-        << 3 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << "0";
-    QTest::newRow("zero first pivot") << 2 << QStringList{"0", "2", "-4", "1"} << "8";
-    QTest::newRow("1x1 in standard form") << 1 << QStringList{" 2.50e1 "} << "25";
-}
+void EliminationTest::results_data() {
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<Grid>("a");
+    QTest::addColumn<Grid>("expected");
+    const Grid a33 = G("2 1 3 | 4 1 5 | 6 2 1");
+    const Grid counting = G("1 2 3 | 4 5 6 | 7 8 9");
+    const Grid zeroFirstPivot = G("0 2 | -4 1");
+    const Grid singular = G("1 2 | 2 4");
 
-void EliminationTest::determinantOperation() {
-    QFETCH(int, n);
-    QFETCH(QStringList, cells);
-    QFETCH(QString, expected);
-    Fixture f(n, n, ToTexts(cells));
-    Run(Op::Determinant, f.bench);
-    QVERIFY(f.bench.messages.shown.empty());
-    QCOMPARE(f.bench.r.Rows(), 1);
-    QCOMPARE(f.bench.r.Cols(), 1);
-    QCOMPARE(QString::fromStdString(f.bench.r.TextMatrix(0, 0)), expected);
-    QVERIFY(f.bench.a.Texts() == f.aBefore);
-}
+    QTest::newRow("determinant of 3x3 gives 14") << Op::Determinant << a33 << G("14");
+    QTest::newRow("determinant of a singular 2x2 gives 0, no box")
+        << Op::Determinant << singular << G("0");
+    QTest::newRow("determinant of 1..9 is a negative zero, written 0")
+        << Op::Determinant << counting << G("0");
+    QTest::newRow("determinant with a zero first pivot")
+        << Op::Determinant << zeroFirstPivot << G("8");
+    QTest::newRow("determinant of 1x1 is written in standard form")
+        << Op::Determinant << Grid{1, 1, {" 2.50e1 "}} << G("25");
 
-void EliminationTest::adjointOperation_data() {
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("3x3 worked example")
-        << 3 << QStringList{"2", "1", "3", "4", "1", "5", "6", "2", "1"}
-        << QStringList{"-9", "5", "2", "26", "-16", "2", "2", "2", "-2"};
-    QTest::newRow("2x2 (a, b), (c, d) gives (d, -b), (-c, a)")
-        << 2 << QStringList{"1", "2", "3", "4"} << QStringList{"4", "-2", "-3", "1"};
-    QTest::newRow("singular has an adjoint")
-        << 2 << QStringList{"1", "2", "2", "4"} << QStringList{"4", "-2", "-2", "1"};
-    QTest::newRow("1x1 gives 1") << 1 << QStringList{"7"} << QStringList{"1"};
-    QTest::newRow("1x1 of zero gives 1") << 1 << QStringList{"0"} << QStringList{"1"};
-}
+    QTest::newRow("adjoint of 3x3 gives -9 5 2 | 26 -16 2 | 2 2 -2")
+        << Op::Adjoint << a33 << G("-9 5 2 | 26 -16 2 | 2 2 -2");
+    QTest::newRow("adjoint of 2x2 (a, b), (c, d) is (d, -b), (-c, a)")
+        << Op::Adjoint << G("1 2 | 3 4") << G("4 -2 | -3 1");
+    QTest::newRow("a singular 2x2 has an adjoint") << Op::Adjoint << singular << G("4 -2 | -2 1");
+    QTest::newRow("adjoint of 1x1 gives 1") << Op::Adjoint << G("7") << G("1");
+    QTest::newRow("adjoint of 1x1 zero gives 1") << Op::Adjoint << G("0") << G("1");
 
-void EliminationTest::adjointOperation() {
-    QFETCH(int, n);
-    QFETCH(QStringList, cells);
-    QFETCH(QStringList, expected);
-    Fixture f(n, n, ToTexts(cells));
-    Run(Op::Adjoint, f.bench);
-    QVERIFY(f.bench.messages.shown.empty());
-    QCOMPARE(f.bench.r.Rows(), n);
-    QCOMPARE(f.bench.r.Cols(), n);
-    QCOMPARE(f.bench.r.Texts(), ToTexts(expected));
-    QVERIFY(f.bench.a.Texts() == f.aBefore);
-}
-
-void EliminationTest::inverseOperation_data() {
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("(4, 7), (2, 6)")
-        << 2 << QStringList{"4", "7", "2", "6"} << QStringList{"0.6", "-0.7", "-0.2", "0.4"};
-    QTest::newRow("zero first pivot")
-        << 2 << QStringList{"0", "2", "-4", "1"} << QStringList{"0.125", "-0.25", "0.5", "0"};
-    QStringList byFourteen;
-    for (double c : {-9.0, 5.0, 2.0, 26.0, -16.0, 2.0, 2.0, 2.0, -2.0})
-        byFourteen << QString::fromStdString(CellTextFromNumber(c / 14.0));
-    QTest::newRow("3x3: adjoint over 14")
-        << 3 << QStringList{"2", "1", "3", "4", "1", "5", "6", "2", "1"} << byFourteen;
+    QTest::newRow("inverse of (4, 7), (2, 6)")
+        << Op::Inverse << G("4 7 | 2 6") << G("0.6 -0.7 | -0.2 0.4");
+    QTest::newRow("inverse with a zero first pivot")
+        << Op::Inverse << zeroFirstPivot << G("0.125 -0.25 | 0.5 0");
+    // The texts of an n x n matrix of values / d, one division each.
+    const auto over = [](std::int32_t n, std::vector<double> values, double d) {
+        for (double& value : values)
+            value /= d;
+        return GridOf(DoubleMatrix(n, n, std::move(values)));
+    };
+    QTest::newRow("inverse of 3x3 is the adjoint over 14")
+        << Op::Inverse << a33 << over(3, {-9, 5, 2, 26, -16, 2, 2, 2, -2}, 14.0);
     // Dependent rows whose elimination leaves a tiny nonzero last pivot.
     const double last = 3.3 - (3.3 / 0.1) * 0.1;
-    const double d = 0.1 * last;
-    QStringList huge;
-    for (double c : {3.3, -0.1, -3.3, 0.1})
-        huge << QString::fromStdString(CellTextFromNumber(c / d));
-    QTest::newRow("(0.1, 0.1), (3.3, 3.3) is written")
-        << 2 << QStringList{"0.1", "0.1", "3.3", "3.3"} << huge;
-    QTest::newRow("1x1 gives 1 / a") << 1 << QStringList{"4"} << QStringList{"0.25"};
+    QTest::newRow("inverse of (0.1, 0.1), (3.3, 3.3) is written")
+        << Op::Inverse << G("0.1 0.1 | 3.3 3.3") << over(2, {3.3, -0.1, -3.3, 0.1}, 0.1 * last);
+    QTest::newRow("inverse of 1x1 gives 1 / a") << Op::Inverse << G("4") << G("0.25");
 }
 
-void EliminationTest::inverseOperation() {
-    QFETCH(int, n);
-    QFETCH(QStringList, cells);
-    QFETCH(QStringList, expected);
-    Fixture f(n, n, ToTexts(cells));
-    Run(Op::Inverse, f.bench);
-    QVERIFY(f.bench.messages.shown.empty());
-    QCOMPARE(f.bench.r.Rows(), n);
-    QCOMPARE(f.bench.r.Cols(), n);
-    QCOMPARE(f.bench.r.Texts(), ToTexts(expected));
-    QVERIFY(f.bench.a.Texts() == f.aBefore);
+void EliminationTest::results() {
+    QFETCH(Op, op);
+    QFETCH(Grid, a);
+    QFETCH(Grid, expected);
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_WRITES_R(bench, Run(op, bench), expected);
 }
 
 void EliminationTest::refusals_data() {
     QTest::addColumn<Op>("op");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("cols");
-    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<Grid>("a");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
     const QString error = msg::kTitleError;
-    const QStringList emptyCell{"1", "2", "3", "", "5", "6"};
-    const QStringList full2x3{"1", "2", "3", "4", "5", "6"};
     const struct {
         Op op;
         const char* name;
@@ -471,105 +306,76 @@ void EliminationTest::refusals_data() {
         {Op::Determinant, "determinant"}, {Op::Adjoint, "adjoint"}, {Op::Inverse, "inverse"}};
     for (const auto& o : ops) {
         QTest::addRow("%s: 3x2 with an empty cell reports the cell", o.name)
-            << o.op << 3 << 2 << emptyCell << msg::kNumericMatrix << error;
+            << o.op << G("1 2 | 3 _ | 5 6") << msg::kNumericMatrix << error;
         QTest::addRow("%s: 2x3 full is not square", o.name)
-            << o.op << 2 << 3 << full2x3 << msg::kSquare << error;
+            << o.op << G("1 2 3 | 4 5 6") << msg::kSquare << error;
     }
     const QString message = msg::kTitleMessage;
+    const Grid overflowing = G("1e200 0 0 | 0 1e200 0 | 0 0 1");
     QTest::newRow("inverse of a singular 2x2")
-        << Op::Inverse << 2 << 2 << QStringList{"1", "2", "2", "4"} << msg::kInverseZero << message;
+        << Op::Inverse << G("1 2 | 2 4") << msg::kInverseZero << message;
     QTest::newRow("inverse: negative zero determinant counts as zero")
-        << Op::Inverse << 3 << 3 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}
-        << msg::kInverseZero << message;
-    QTest::newRow("inverse of 1x1 zero")
-        << Op::Inverse << 1 << 1 << QStringList{"0"} << msg::kInverseZero << message;
+        << Op::Inverse << G("1 2 3 | 4 5 6 | 7 8 9") << msg::kInverseZero << message;
+    QTest::newRow("inverse of 1x1 zero") << Op::Inverse << G("0") << msg::kInverseZero << message;
     QTest::newRow("inverse: first row zero")
-        << Op::Inverse << 2 << 2 << QStringList{"0", "0", "3", "4"} << msg::kInverseZero << message;
+        << Op::Inverse << G("0 0 | 3 4") << msg::kInverseZero << message;
     QTest::newRow("determinant overflows")
-        << Op::Determinant << 2 << 2 << QStringList{"1e200", "0", "0", "1e200"}
-        << msg::kOutsideDouble << error;
+        << Op::Determinant << G("1e200 0 | 0 1e200") << msg::kOutsideDouble << error;
     QTest::newRow("adjoint: a cofactor overflows")
-        << Op::Adjoint << 3 << 3 << QStringList{"1e200", "0", "0", "0", "1e200", "0", "0", "0", "1"}
-        << msg::kOutsideDouble << error;
+        << Op::Adjoint << overflowing << msg::kOutsideDouble << error;
     QTest::newRow("inverse: determinant overflows")
-        << Op::Inverse << 3 << 3 << QStringList{"1e200", "0", "0", "0", "1e200", "0", "0", "0", "1"}
-        << msg::kOutsideDouble << error;
+        << Op::Inverse << overflowing << msg::kOutsideDouble << error;
     QTest::newRow("inverse: a quotient overflows")
-        << Op::Inverse << 2 << 2 << QStringList{"1e-300", "1", "0", "1e-20"} << msg::kOutsideDouble
-        << error;
+        << Op::Inverse << G("1e-300 1 | 0 1e-20") << msg::kOutsideDouble << error;
 }
 
 void EliminationTest::refusals() {
     QFETCH(Op, op);
-    QFETCH(int, rows);
-    QFETCH(int, cols);
-    QFETCH(QStringList, cells);
+    QFETCH(Grid, a);
     QFETCH(QString, text);
     QFETCH(QString, title);
-    Fixture f(rows, cols, ToTexts(cells));
-    Run(op, f.bench);
-    const std::vector<RecordingMessages::Message> expected{
-        {text.toStdString(), title.toStdString()}};
-    QVERIFY(f.bench.messages.shown == expected);
-    QVERIFY(f.RUnchanged());
-    QVERIFY(f.bench.a.Texts() == f.aBefore);
+    const RecordingMessages::Message box{text.toStdString(), title.toStdString()};
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_REFUSES(bench, Run(op, bench), box);
 }
 
 void EliminationTest::operationsMatchPlainRecursion() {
-    Reference ref;
-    std::mt19937 rng(77);
+    reference::Elimination ref;
+    RandomEngine engine(77);
     std::uniform_int_distribution<int> size(1, 6);
-    std::uniform_int_distribution<int> value(-3, 3);
+    const RecordingMessages::Message inverseOfZero{msg::kInverseZero, msg::kTitleMessage};
     for (int t = 0; t < 60; ++t) {
-        const int n = size(rng);
-        DoubleMatrix a(n, n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                a(i, j) = value(rng) * (t % 2 == 0 ? 1.0 : 0.37);
-        Fixture f(n, n, TextsOf(a));
+        const int n = size(engine);
+        DoubleMatrix a = WholeNumberMatrix(n, n, engine, -3, 3);
+        if (t % 2 == 1)
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    a(i, j) *= 0.37;
+        MemoryWorkbench bench(GridOf(a), kUnusedB, kFormerR);
         // The texts carry 15 digits; the matrix is what they read back as.
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                a(i, j) = *ParseNumericText(f.bench.a.TextMatrix(i, j));
+                a(i, j) = *ParseNumericText(bench.a.TextMatrix(i, j));
         const DoubleMatrix c = ref.Cofactors(a);
         const double d = ref.Determinant(a);
 
-        Run(Op::Determinant, f.bench);
-        QCOMPARE(f.bench.r.Texts(), TextsOf(DoubleMatrix(1, 1, d)));
-
-        DoubleMatrix adjoint(n, n), inverse(n, n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                adjoint(i, j) = c(j, i);
-                inverse(i, j) = c(j, i) / d;
-            }
-        Run(Op::Adjoint, f.bench);
-        QCOMPARE(f.bench.r.Texts(), TextsOf(adjoint));
-
-        const std::vector<std::string> before = f.bench.r.Texts();
-        Run(Op::Inverse, f.bench);
-        if (d == 0.0) {
-            QCOMPARE(f.bench.messages.shown.size(), std::size_t{1});
-            QCOMPARE(f.bench.r.Texts(), before);
-        } else {
-            QVERIFY(f.bench.messages.shown.empty());
-            QCOMPARE(f.bench.r.Texts(), TextsOf(inverse));
-        }
+        CHECK_WRITES_R(bench, Run(Op::Determinant, bench), GridOf(DoubleMatrix(1, 1, d)));
+        CHECK_WRITES_R(bench, Run(Op::Adjoint, bench), GridOf(reference::Adjoint(c)));
+        if (d == 0.0)
+            CHECK_REFUSES(bench, Run(Op::Inverse, bench), inverseOfZero);
+        else
+            CHECK_WRITES_R(bench, Run(Op::Inverse, bench), GridOf(reference::Inverse(c, d)));
     }
 }
 
 void EliminationTest::sharedCofactorsMatchPlainLoop() {
-    std::mt19937 rng(31);
-    std::uniform_real_distribution<double> real(-10.0, 10.0);
-    std::uniform_int_distribution<int> small(-1, 1);
+    RandomEngine engine(31);
     DoubleMatrix work;
     // Below 24 the calling thread takes every cofactor; from 24 on they are shared.
     for (int n : {12, 17, 24, 25, 31, 40}) {
         for (int kind = 0; kind < 2; ++kind) {
-            DoubleMatrix a(n, n);
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    a(i, j) = kind == 0 ? real(rng) : small(rng);
+            const DoubleMatrix a = kind == 0 ? UniformMatrix(n, n, engine, -10.0, 10.0)
+                                             : WholeNumberMatrix(n, n, engine, -1, 1);
             std::vector<double> reported;
             const auto shared = kernel::CofactorsShared(a, [&](double done) {
                 reported.push_back(done);
@@ -596,19 +402,17 @@ void EliminationTest::stoppedWorkChangesNothing() {
         }
     };
     for (int n : {3, 20, 30}) {
+        Grid a{n, n, {}};
+        for (int k = 0; k < n * n; ++k)
+            a.texts.push_back(std::to_string(k % n == k / n ? n : k % 5));
         for (Op op : {Op::Adjoint, Op::Inverse}) {
             StoppingBench bench;
-            std::vector<std::string> cells;
-            for (int k = 0; k < n * n; ++k)
-                cells.push_back(std::to_string(k % n == k / n ? n : k % 5));
-            bench.a.Fill(n, n, cells);
-            const std::vector<std::string> r = bench.r.Texts();
+            Load(bench.a, a);
+            const WorkbenchState before = StateOf(bench);
             Run(op, bench);
             QVERIFY(bench.asked > 0);
-            QVERIFY(bench.messages.shown.empty());
-            QCOMPARE(bench.r.Rows(), 2);
-            QCOMPARE(bench.r.Texts(), r);
-            QCOMPARE(bench.a.Texts(), cells);
+            QCOMPARE(bench.messages.shown, std::vector<RecordingMessages::Message>{});
+            QVERIFY(StateOf(bench) == before);
         }
     }
 }

@@ -2,11 +2,13 @@
 #include "evaluate/MemoryGrid.h"
 #include "evaluate/Messages.h"
 #include "evaluate/NumberText.h"
+#include "support/Bits.h"
+#include "support/EvaluatorChecks.h"
 #include "support/MemoryWorkbench.h"
 
 #include <QtTest>
 
-#include <bit>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -17,7 +19,6 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
 using Cell = std::pair<std::int32_t, std::int32_t>;
 
 // Notes every cell whose text is asked for, in the order asked.
@@ -31,19 +32,8 @@ public:
     mutable std::vector<Cell> asked;
 };
 
-bool SameBits(double x, double y) {
-    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
-}
-
-Texts ToTexts(const QStringList& list) {
-    Texts texts;
-    for (const QString& s : list)
-        texts.push_back(s.toStdString());
-    return texts;
-}
-
-const RecordingMessages::Message kEmptyCellBox{msg::kNumericMatrix, msg::kTitleError};
-const RecordingMessages::Message kGridSizeBox{msg::kGridSize, msg::kTitleError};
+const RecordingMessages::Message kEmptyCellBox = ErrorBox(msg::kNumericMatrix);
+const RecordingMessages::Message kGridSizeBox = ErrorBox(msg::kGridSize);
 
 } // namespace
 
@@ -71,23 +61,21 @@ private slots:
 
 void GridExchangeTest::resizeKeepsRemainingTexts() {
     MemoryGrid g(3, 3);
-    g.Fill(3, 3, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    Load(g, G("1 2 3 | 4 5 6 | 7 8 9"));
 
     g.SetRows(2);
     g.SetCols(2);
-    QCOMPARE(g.Texts(), Texts({"1", "2", "4", "5"}));
+    QCOMPARE(CellsOf(g), G("1 2 | 4 5"));
 
     g.SetRows(3);
     g.SetCols(4);
-    QCOMPARE(g.Rows(), 3);
-    QCOMPARE(g.Cols(), 4);
     // The cells given back by the growth are new cells: empty, not the texts they held before.
-    QCOMPARE(g.Texts(), Texts({"1", "2", "", "", "4", "5", "", "", "", "", "", ""}));
+    QCOMPARE(CellsOf(g), G("1 2 _ _ | 4 5 _ _ | _ _ _ _"));
     QCOMPARE(g.TextCellCount(), std::size_t{4});
 
     g.SetCols(1);
     g.SetCols(3);
-    QCOMPARE(g.Texts(), Texts({"1", "", "", "4", "", "", "", "", ""}));
+    QCOMPARE(CellsOf(g), G("1 _ _ | 4 _ _ | _ _ _"));
 }
 
 void GridExchangeTest::textCellCountFollowsTexts() {
@@ -113,7 +101,7 @@ void GridExchangeTest::textCellCountFollowsTexts() {
 
 void GridExchangeTest::hugeResizeStoresNoCells() {
     MemoryGrid g(2, 2);
-    g.Fill(2, 2, {"1", "2", "3", "4"});
+    Load(g, G("1 2 | 3 4"));
     g.SetRows(kMaxGridCount);
     g.SetCols(kMaxGridCount);
     QCOMPARE(g.Rows(), kMaxGridCount);
@@ -138,7 +126,7 @@ void GridExchangeTest::hugeResizeStoresNoCells() {
 void GridExchangeTest::readsRowByRow() {
     for (ReadForm form : {ReadForm::Checking, ReadForm::Plain}) {
         RecordingGrid g(2, 3);
-        g.Fill(2, 3, {"1", "2", "3", "4", "5", "6"});
+        Load(g, G("1 2 3 | 4 5 6"));
         g.asked.clear();
         RecordingMessages messages;
         const auto m = ReadGridMatrix(g, form, messages, {});
@@ -152,78 +140,64 @@ void GridExchangeTest::readsRowByRow() {
 }
 
 void GridExchangeTest::readsNumbers_data() {
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("cols");
-    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Grid>("grid");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QList<double>>("values");
 
-    QTest::newRow("1x1 grid is a 1x1 matrix")
-        << 1 << 1 << QStringList{"-2.5"} << "." << QList<double>{-2.5};
+    QTest::newRow("1x1 grid is a 1x1 matrix") << G("-2.5") << "." << QList<double>{-2.5};
     QTest::newRow("blanks and exponents read as numbers")
-        << 2 << 2 << QStringList{" 12 ", "1E3", "\t-2.5e-1", "+.5 "} << "."
+        << Grid{2, 2, {" 12 ", "1E3", "\t-2.5e-1", "+.5 "}} << "."
         << QList<double>{12, 1000, -0.25, 0.5};
     QTest::newRow("written texts read as their numbers")
-        << 1 << 3
-        << QStringList{"0.333333333333333", "4.44089209850063E-16", "1.79769313486232E+308"} << "."
+        << G("0.333333333333333 4.44089209850063E-16 1.79769313486232E+308") << "."
         << QList<double>{0.333333333333333, 4.44089209850063e-16, DBL_MAX};
-    QTest::newRow("comma locale") << 1 << 2 << QStringList{"2,5", "-1,25E+1"} << ","
-                                  << QList<double>{2.5, -12.5};
-    QTest::newRow("a column of 32767 rows") << kMaxGridCount << 1 << QStringList(kMaxGridCount, "7")
-                                            << "." << QList<double>(kMaxGridCount, 7.0);
+    QTest::newRow("comma locale") << G("2,5 -1,25E+1") << "," << QList<double>{2.5, -12.5};
+    QTest::newRow("a column of 32767 rows")
+        << Filled(kMaxGridCount, 1, "7") << "." << QList<double>(kMaxGridCount, 7.0);
 }
 
 void GridExchangeTest::readsNumbers() {
-    QFETCH(int, rows);
-    QFETCH(int, cols);
-    QFETCH(QStringList, texts);
+    QFETCH(Grid, grid);
     QFETCH(QString, separator);
     QFETCH(QList<double>, values);
     const NumberFormat format{separator.toStdString()};
-    MemoryGrid g(rows, cols);
-    g.Fill(rows, cols, ToTexts(texts));
+    MemoryGrid g;
+    Load(g, grid);
 
     for (ReadForm form : {ReadForm::Checking, ReadForm::Plain}) {
         RecordingMessages messages;
         const auto m = ReadGridMatrix(g, form, messages, format);
         QVERIFY(m.has_value());
         QVERIFY(messages.shown.empty());
-        QCOMPARE(m->rows(), rows);
-        QCOMPARE(m->cols(), cols);
+        QCOMPARE(m->rows(), grid.rows);
+        QCOMPARE(m->cols(), grid.cols);
         for (int k = 0; k < values.size(); ++k)
             QVERIFY2(SameBits(m->data()[k], values[k]), qPrintable(QString::number(k)));
     }
 }
 
 void GridExchangeTest::readStops_data() {
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("cols");
-    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Grid>("grid");
     QTest::addColumn<bool>("plainStopsToo");
     QTest::addColumn<int>("lastAsked");
 
-    QTest::newRow("cell (0,0) empty") << 2 << 2 << QStringList{"", "2", "3", "4"} << false << 0;
-    QTest::newRow("last cell alone empty")
-        << 2 << 2 << QStringList{"1", "2", "3", ""} << false << 3;
-    QTest::newRow("two empty cells: only the first is met")
-        << 2 << 3 << QStringList{"1", "2", "", "4", "", "6"} << false << 2;
-    QTest::newRow("1x1 empty") << 1 << 1 << QStringList{""} << false << 0;
+    QTest::newRow("cell (0,0) empty") << G("_ 2 | 3 4") << false << 0;
+    QTest::newRow("last cell alone empty") << G("1 2 | 3 _") << false << 3;
+    QTest::newRow("two empty cells: only the first is met") << G("1 2 _ | 4 _ 6") << false << 2;
+    QTest::newRow("1x1 empty") << G("_") << false << 0;
     QTest::newRow("blanks are not empty but not a number")
-        << 2 << 2 << QStringList{"1", " ", "3", "4"} << true << 1;
-    QTest::newRow("text that is not a number")
-        << 2 << 2 << QStringList{"1", "2", "x", "4"} << true << 2;
-    QTest::newRow("overflow text") << 1 << 2 << QStringList{"1e309", "1"} << true << 0;
+        << Grid{2, 2, {"1", " ", "3", "4"}} << true << 1;
+    QTest::newRow("text that is not a number") << G("1 2 | x 4") << true << 2;
+    QTest::newRow("overflow text") << G("1e309 1") << true << 0;
 }
 
 void GridExchangeTest::readStops() {
-    QFETCH(int, rows);
-    QFETCH(int, cols);
-    QFETCH(QStringList, texts);
+    QFETCH(Grid, grid);
     QFETCH(bool, plainStopsToo);
     QFETCH(int, lastAsked);
-    RecordingGrid g(rows, cols);
-    g.Fill(rows, cols, ToTexts(texts));
-    const Texts before = g.Texts();
+    RecordingGrid g;
+    Load(g, grid);
+    const int cols = grid.cols;
 
     for (ReadForm form : {ReadForm::Checking, ReadForm::Plain}) {
         if (form == ReadForm::Plain && !plainStopsToo)
@@ -236,7 +210,7 @@ void GridExchangeTest::readStops() {
         QVERIFY(!g.asked.empty());
         QCOMPARE(g.asked.back(), Cell(lastAsked / cols, lastAsked % cols));
         QCOMPARE(g.asked.size(), std::size_t(lastAsked + 1));
-        QCOMPARE(g.Texts(), before);
+        QCOMPARE(CellsOf(g), grid);
     }
 }
 
@@ -262,55 +236,40 @@ void GridExchangeTest::readRefusesGridSize() {
 }
 
 void GridExchangeTest::writes_data() {
-    QTest::addColumn<int>("gridRows");
-    QTest::addColumn<int>("gridCols");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("cols");
+    QTest::addColumn<Grid>("old");
     QTest::addColumn<QList<double>>("values");
-    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Grid>("written");
 
-    QTest::newRow("2x2 into a 4x5 grid") << 4 << 5 << 2 << 2 << QList<double>{0, 58, -0.0, 44.5}
-                                         << QStringList{"0", "58", "0", "44.5"};
+    QTest::newRow("2x2 into a 4x5 grid")
+        << Filled(4, 5, "old") << QList<double>{0, 58, -0.0, 44.5} << G("0 58 | 0 44.5");
     QTest::newRow("4x5 into a 2x2 grid")
-        << 2 << 2 << 4 << 5
+        << Filled(2, 2, "old")
         << QList<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}
-        << QStringList{"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
-                       "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
+        << G("1 2 3 4 5 | 6 7 8 9 10 | 11 12 13 14 15 | 16 17 18 19 20");
     QTest::newRow("1x1 into a 1x1 grid")
-        << 1 << 1 << 1 << 1 << QList<double>{1.0 / 3.0} << QStringList{"0.333333333333333"};
-    QTest::newRow("standard forms") << 2 << 2 << 1 << 4 << QList<double>{1e15, 1e-5, -1.5e-7, 0.1}
-                                    << QStringList{"1E+15", "1E-05", "-1.5E-07", "0.1"};
+        << Filled(1, 1, "old") << QList<double>{1.0 / 3.0} << G("0.333333333333333");
+    QTest::newRow("standard forms")
+        << Filled(2, 2, "old") << QList<double>{1e15, 1e-5, -1.5e-7, 0.1}
+        << G("1E+15 1E-05 -1.5E-07 0.1");
 }
 
 void GridExchangeTest::writes() {
-    QFETCH(int, gridRows);
-    QFETCH(int, gridCols);
-    QFETCH(int, rows);
-    QFETCH(int, cols);
+    QFETCH(Grid, old);
     QFETCH(QList<double>, values);
-    QFETCH(QStringList, texts);
-    MemoryGrid g(gridRows, gridCols);
-    Texts old;
-    for (int k = 0; k < gridRows * gridCols; ++k)
-        old.push_back("old" + std::to_string(k));
-    g.Fill(gridRows, gridCols, old);
+    QFETCH(Grid, written);
+    MemoryGrid g;
+    Load(g, old);
 
-    WriteGridMatrix(g, DoubleMatrix(rows, cols, std::vector<double>(values.begin(), values.end())),
-                    {});
+    WriteGridMatrix(
+        g,
+        DoubleMatrix(written.rows, written.cols, std::vector<double>(values.begin(), values.end())),
+        {});
 
-    QCOMPARE(g.Rows(), rows);
-    QCOMPARE(g.Cols(), cols);
-    QCOMPARE(g.Texts(), ToTexts(texts));
-    for (int c = 0; c < cols; ++c) {
-        QCOMPARE(g.ColAlignment(c), std::int16_t{0});
-        QCOMPARE(g.ColWidth(c), 560);
-    }
-    for (int r = 0; r < rows; ++r)
-        QCOMPARE(g.RowHeight(r), 280);
+    QCOMPARE(StateOf(g), AsResult(written));
     // The cells that lay outside the new size are gone.
-    g.SetRows(std::max(rows, gridRows));
-    g.SetCols(std::max(cols, gridCols));
-    QCOMPARE(g.TextCellCount(), std::size_t(rows * cols));
+    g.SetRows(std::max(written.rows, old.rows));
+    g.SetCols(std::max(written.cols, old.cols));
+    QCOMPARE(g.TextCellCount(), written.texts.size());
 }
 
 void GridExchangeTest::writeFormatsOnlyTheWrittenGrid() {
@@ -325,13 +284,13 @@ void GridExchangeTest::writeFormatsOnlyTheWrittenGrid() {
 }
 
 void GridExchangeTest::readThenWriteGivesStandardTexts() {
-    MemoryGrid g(1, 4);
-    g.Fill(1, 4, {" 1.5e3 ", "+007", "-0", ".50"});
+    MemoryGrid g;
+    Load(g, Grid{1, 4, {" 1.5e3 ", "+007", "-0", ".50"}});
     RecordingMessages messages;
     const auto m = ReadGridMatrix(g, ReadForm::Checking, messages, {});
     QVERIFY(m.has_value());
     WriteGridMatrix(g, *m, {});
-    QCOMPARE(g.Texts(), Texts({"1500", "7", "0", "0.5"}));
+    QCOMPARE(CellsOf(g), G("1500 7 0 0.5"));
 }
 
 void GridExchangeTest::errorBoxIsTitledError() {

@@ -1,4 +1,5 @@
 #include "evaluate/NumberText.h"
+#include "support/Bits.h"
 
 #include <QtTest>
 
@@ -17,11 +18,6 @@ namespace {
 
 const NumberFormat kPoint{"."};
 const NumberFormat kComma{","};
-
-// QCOMPARE on doubles is fuzzy; a number text must give the exact double.
-bool SameBits(double x, double y) {
-    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
-}
 
 QString Describe(double x) {
     return QString::asprintf("%.17g (%a)", x, x);

@@ -1,18 +1,14 @@
-#include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Multiply.h"
+#include "support/Bits.h"
+#include "support/EvaluatorChecks.h"
 #include "support/MemoryWorkbench.h"
+#include "support/RandomMatrix.h"
+#include "support/Reference.h"
 
 #include <QtTest>
-
-#include <cmath>
-#include <cstring>
-#include <random>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -36,34 +32,8 @@ void Run(MemoryWorkbench& bench, Op op) {
 // R as an earlier operation left it: another size than every result below.
 const Grid kFormerR = G("9 8 7 6 | 5 4 3 2 | 1 0 -1 -2");
 
-// Mixed signs and magnitudes, so that a change in the order of the additions changes bits.
-DoubleMatrix RandomMatrix(std::int32_t rows, std::int32_t cols, std::mt19937_64& engine) {
-    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
-    std::uniform_int_distribution<int> exponent(-30, 30);
-    std::bernoulli_distribution negative(0.5);
-    DoubleMatrix m(rows, cols);
-    for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < cols; ++j)
-            m(i, j) =
-                (negative(engine) ? -1.0 : 1.0) * std::ldexp(mantissa(engine), exponent(engine));
-    return m;
-}
-
-// The product element by element, k ascending, as the sequential algorithm states it.
-DoubleMatrix MultiplySequential(const DoubleMatrix& a, const DoubleMatrix& b) {
-    DoubleMatrix r(a.rows(), b.cols());
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < b.cols(); ++j) {
-            r(i, j) = +0.0;
-            for (std::int32_t k = 0; k < a.cols(); ++k)
-                r(i, j) = a(i, k) * b(k, j) + r(i, j);
-        }
-    return r;
-}
-
 } // namespace
 
-Q_DECLARE_METATYPE(Grid)
 Q_DECLARE_METATYPE(Op)
 
 class ProductsTest : public QObject {
@@ -73,8 +43,8 @@ private slots:
     void results();
     void refusals_data();
     void refusals();
-    void multiplyKeepsSequentialBits_data();
-    void multiplyKeepsSequentialBits();
+    void multiplyMatchesPlainProduct_data();
+    void multiplyMatchesPlainProduct();
 };
 
 void ProductsTest::results_data() {
@@ -129,17 +99,8 @@ void ProductsTest::results() {
     QFETCH(Grid, b);
     QFETCH(Grid, expected);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.b, b);
-    Load(bench.r, kFormerR);
-    Run(bench, op);
-
-    QVERIFY(bench.messages.shown.empty());
-    QCOMPARE(StateOf(bench.r), expected);
-    QVERIFY(IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
-    QCOMPARE(StateOf(bench.b), b);
+    MemoryWorkbench bench(a, b, kFormerR);
+    CHECK_WRITES_R(bench, Run(bench, op), expected);
 }
 
 void ProductsTest::refusals_data() {
@@ -190,22 +151,11 @@ void ProductsTest::refusals() {
     QFETCH(Grid, b);
     QFETCH(QString, message);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.b, b);
-    Load(bench.r, kFormerR);
-    Run(bench, op);
-
-    const std::vector<RecordingMessages::Message> expected{
-        {message.toStdString(), msg::kTitleError}};
-    QVERIFY(bench.messages.shown == expected);
-    QCOMPARE(StateOf(bench.r), kFormerR);
-    QVERIFY(!IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
-    QCOMPARE(StateOf(bench.b), b);
+    MemoryWorkbench bench(a, b, kFormerR);
+    CHECK_REFUSES(bench, Run(bench, op), ErrorBox(message.toStdString()));
 }
 
-void ProductsTest::multiplyKeepsSequentialBits_data() {
+void ProductsTest::multiplyMatchesPlainProduct_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("inner");
     QTest::addColumn<int>("cols");
@@ -220,20 +170,19 @@ void ProductsTest::multiplyKeepsSequentialBits_data() {
     QTest::newRow("6x300 by 300x517") << 6 << 300 << 517;
 }
 
-void ProductsTest::multiplyKeepsSequentialBits() {
+void ProductsTest::multiplyMatchesPlainProduct() {
     QFETCH(int, rows);
     QFETCH(int, inner);
     QFETCH(int, cols);
 
-    std::mt19937_64 engine(20240611u + static_cast<unsigned>(rows * 7919 + inner * 31 + cols));
-    const DoubleMatrix a = RandomMatrix(rows, inner, engine);
-    const DoubleMatrix b = RandomMatrix(inner, cols, engine);
+    RandomEngine engine(20240611u + static_cast<unsigned>(rows * 7919 + inner * 31 + cols));
+    const DoubleMatrix a = WideRangeMatrix(rows, inner, engine);
+    const DoubleMatrix b = WideRangeMatrix(inner, cols, engine);
 
     const DoubleMatrix fast = kernel::Multiply(a, b);
-    const DoubleMatrix plain = MultiplySequential(a, b);
     QCOMPARE(fast.rows(), rows);
     QCOMPARE(fast.cols(), cols);
-    QVERIFY(std::memcmp(fast.data(), plain.data(), sizeof(double) * rows * cols) == 0);
+    QVERIFY(SameBits(fast, reference::Multiply(a, b)));
 }
 
 QTEST_APPLESS_MAIN(ProductsTest)

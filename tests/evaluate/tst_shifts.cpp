@@ -1,21 +1,21 @@
-#include "GridText.h"
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/Messages.h"
 #include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Layout.h"
+#include "support/EvaluatorChecks.h"
 #include "support/MemoryWorkbench.h"
 
 #include <QtTest>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
 // R as an earlier operation left it: another size than every result below.
 const Grid kFormerR = G("9 8 7 6 | 5 4 3 2 | 1 0 -1 -2 | 3 3 3 3");
+// B holds an empty cell: these operations must not look at it.
+const Grid kUnusedB = G("_");
 
 enum class Axis { Columns, Rows };
 
@@ -56,7 +56,6 @@ DoubleMatrix Counting(std::int32_t rows, std::int32_t cols) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Grid)
 Q_DECLARE_METATYPE(Axis)
 
 class ShiftsTest : public QObject {
@@ -125,15 +124,8 @@ void ShiftsTest::rotate() {
     QFETCH(QString, count);
     QFETCH(Grid, expected);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.r, kFormerR);
-    Rotate(bench, axis, count.toStdString());
-
-    QVERIFY(bench.messages.shown.empty());
-    QCOMPARE(StateOf(bench.r), expected);
-    QVERIFY(IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_WRITES_R(bench, Rotate(bench, axis, count.toStdString()), expected);
 }
 
 void ShiftsTest::rotateRefuses_data() {
@@ -168,17 +160,8 @@ void ShiftsTest::rotateRefuses() {
     QFETCH(QString, count);
     QFETCH(QString, message);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.r, kFormerR);
-    Rotate(bench, axis, count.toStdString());
-
-    const std::vector<RecordingMessages::Message> expected{
-        {message.toStdString(), msg::kTitleError}};
-    QVERIFY(bench.messages.shown == expected);
-    QCOMPARE(StateOf(bench.r), kFormerR);
-    QVERIFY(!IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_REFUSES(bench, Rotate(bench, axis, count.toStdString()), ErrorBox(message.toStdString()));
 }
 
 void ShiftsTest::shiftEqualsRepeatedSteps_data() {
@@ -265,15 +248,9 @@ void ShiftsTest::exchange() {
     QFETCH(QString, second);
     QFETCH(Grid, expected);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.r, kFormerR);
-    Exchange(bench, axis, first.toStdString(), second.toStdString());
-
-    QVERIFY(bench.messages.shown.empty());
-    QCOMPARE(StateOf(bench.r), expected);
-    QVERIFY(IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_WRITES_R(bench, Exchange(bench, axis, first.toStdString(), second.toStdString()),
+                   expected);
 }
 
 void ShiftsTest::exchangeRefuses_data() {
@@ -323,17 +300,9 @@ void ShiftsTest::exchangeRefuses() {
     QFETCH(QString, second);
     QFETCH(QString, message);
 
-    MemoryWorkbench bench;
-    Load(bench.a, a);
-    Load(bench.r, kFormerR);
-    Exchange(bench, axis, first.toStdString(), second.toStdString());
-
-    const std::vector<RecordingMessages::Message> expected{
-        {message.toStdString(), msg::kTitleError}};
-    QVERIFY(bench.messages.shown == expected);
-    QCOMPARE(StateOf(bench.r), kFormerR);
-    QVERIFY(!IsFormatted(bench.r));
-    QCOMPARE(StateOf(bench.a), a);
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_REFUSES(bench, Exchange(bench, axis, first.toStdString(), second.toStdString()),
+                  ErrorBox(message.toStdString()));
 }
 
 // Counts and exchange numbers are read with the decimal separator of the user's locale.
@@ -342,11 +311,11 @@ void ShiftsTest::numbersFollowTheLocale() {
     bench.format.decimalSeparator = ",";
     Load(bench.a, G("1 2 3 4 5"));
     Rotate(bench, Axis::Columns, "1,5");
-    QCOMPARE(StateOf(bench.r), G("4 5 1 2 3"));
+    QCOMPARE(CellsOf(bench.r), G("4 5 1 2 3"));
 
     Load(bench.a, G("1 | 2 | 3"));
     Exchange(bench, Axis::Rows, "1", "2,5");
-    QCOMPARE(StateOf(bench.r), G("3 | 2 | 1"));
+    QCOMPARE(CellsOf(bench.r), G("3 | 2 | 1"));
     QVERIFY(bench.messages.shown.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "evaluate/MemoryGrid.h"
 #include "evaluate/MessageSink.h"
 #include "evaluate/Workbench.h"
+#include "support/GridText.h"
 
 #include <array>
 #include <string>
@@ -30,6 +31,8 @@ public:
 class MemoryWorkbench : public Workbench {
 public:
     MemoryWorkbench();
+    // The three grids hold these texts, in the look of a new grid; the rest is as at start-up.
+    MemoryWorkbench(const Grid& gridA, const Grid& gridB, const Grid& gridR);
 
     CellGrid& GridA() override { return a; }
     CellGrid& GridB() override { return b; }
@@ -53,3 +56,15 @@ public:
     RecordingMessages messages;
     NumberFormat format;
 };
+
+// Everything an operation may change on the workbench: the three grids and the size boxes of A.
+struct WorkbenchState {
+    GridState a;
+    GridState b;
+    GridState r;
+    std::string rowsA;
+    std::string columnsA;
+    bool operator==(const WorkbenchState&) const = default;
+};
+
+WorkbenchState StateOf(const MemoryWorkbench& bench);
