@@ -41,12 +41,11 @@ double GridView::dpi() const {
     return twips::Dpi(this);
 }
 
-void GridView::SetPlaceTwips(float left, float top, float width, float height) {
-    left_ = left;
-    top_ = top;
-    const double d = dpi();
-    setGeometry(twips::ToPixels(left, d), twips::ToPixels(top, d), twips::ToPixels(width, d),
-                twips::ToPixels(height, d));
+void GridView::SetPlaceTwips(const twips::Rect& place) {
+    // A grid's left and top are single-precision numbers.
+    left_ = static_cast<float>(place.left);
+    top_ = static_cast<float>(place.top);
+    twips::PlaceControl(this, place);
 }
 
 std::int32_t GridView::Rows() const {

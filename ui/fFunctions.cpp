@@ -1,5 +1,6 @@
 #include "ui/fFunctions.h"
 
+#include "ui/DialogFont.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -9,16 +10,12 @@
 
 namespace {
 
-struct Place {
-    int left, top, width, height;
-};
-
 struct OptionDesign {
     const char* name;
-    Place place;
+    twips::Rect place;
     const char* label;
     const char* caption;
-    Place labelPlace;
+    twips::Rect labelPlace;
 };
 
 constexpr OptionDesign kOptions[fFunctions::kOptionCount] = {
@@ -76,10 +73,10 @@ struct BoxDesign {
     ChooserBox box;
     const char* name;
     const char* text;
-    Place place;
+    twips::Rect place;
     const char* label;
     const char* caption;
-    Place labelPlace;
+    twips::Rect labelPlace;
     bool labelBefore; // the label stands left of its box
 };
 
@@ -134,11 +131,6 @@ constexpr BoxDesign kBoxes[] = {
      false},
 };
 
-QRect PixelRect(const Place& p, double dpi) {
-    return QRect(twips::ToPixels(p.left, dpi), twips::ToPixels(p.top, dpi),
-                 twips::ToPixels(p.width, dpi), twips::ToPixels(p.height, dpi));
-}
-
 } // namespace
 
 fFunctions::fFunctions()
@@ -154,12 +146,12 @@ fFunctions::fFunctions()
         const OptionDesign& design = kOptions[i];
         auto* option = new QRadioButton(this);
         option->setObjectName(design.name);
-        option->setGeometry(PixelRect(design.place, dpi));
+        twips::PlaceControl(option, design.place);
         // The caption is a separate label; a screen reader still hears it on the button.
         option->setAccessibleName(design.caption);
         auto* label = new QLabel(design.caption, this);
         label->setObjectName(design.label);
-        label->setGeometry(PixelRect(design.labelPlace, dpi));
+        twips::PlaceControl(label, design.labelPlace);
         FitCaption(label);
         label->setBuddy(option);
         options_[i] = option;
@@ -169,10 +161,10 @@ fFunctions::fFunctions()
     for (const BoxDesign& design : kBoxes) {
         auto* box = new QLineEdit(design.text, this);
         box->setObjectName(design.name);
-        box->setGeometry(PixelRect(design.place, dpi));
+        twips::PlaceControl(box, design.place);
         auto* label = new QLabel(design.caption, this);
         label->setObjectName(design.label);
-        label->setGeometry(PixelRect(design.labelPlace, dpi));
+        twips::PlaceControl(label, design.labelPlace);
         FitCaption(label);
         label->setBuddy(box);
         boxes_[static_cast<std::size_t>(design.box)] = box;

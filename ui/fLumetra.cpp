@@ -1,6 +1,7 @@
 #include "ui/fLumetra.h"
 
 #include "ui/AboutText.h"
+#include "ui/DialogFont.h"
 #include "ui/GridView.h"
 #include "ui/Twips.h"
 #include "ui/fFunctions.h"
@@ -9,9 +10,9 @@
 #include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <cmath>
 #include <limits>
 
@@ -37,11 +37,6 @@ constexpr char kNumericRows[] = "Enter Numeric Value For Number Of Rows";
 constexpr char kNumericColumns[] = "Enter Numeric Value For Number Of Columns";
 constexpr char kRowsRange[] = "Enter A Number Of Rows From 1 To 32767";
 constexpr char kColumnsRange[] = "Enter A Number Of Columns From 1 To 32767";
-
-QRect PixelRect(int left, int top, int width, int height, double dpi) {
-    return QRect(twips::ToPixels(left, dpi), twips::ToPixels(top, dpi), twips::ToPixels(width, dpi),
-                 twips::ToPixels(height, dpi));
-}
 
 // A text converted to a 32-bit whole number, halves to even; nothing when it is out of range.
 std::optional<std::int32_t> WholeNumber(double value) {
@@ -68,13 +63,7 @@ fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this) {
     const int height = twips::ToPixels(kClientHeight, dpi);
     centralWidget()->resize(width, height);
     resize(width, height + menuBar()->sizeHint().height());
-    QPoint place(twips::ToPixels(kClientLeft, dpi), twips::ToPixels(kClientTop, dpi));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() - width)));
-        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() - height)));
-    }
-    move(place);
+    twips::PlaceWindow(this, kClientLeft, kClientTop);
     tRowsA_->setFocus(Qt::OtherFocusReason);
     qApp->installEventFilter(this);
 }
@@ -90,60 +79,60 @@ void fLumetra::BuildControls() {
     setCentralWidget(client);
     const double dpi = twips::Dpi(this);
 
-    auto textBox = [&](const char* name, const char* text, int l, int t, int w, int h) {
+    auto textBox = [&](const char* name, const char* text, const twips::Rect& place) {
         auto* box = new QLineEdit(text, client);
         box->setObjectName(name);
-        box->setGeometry(PixelRect(l, t, w, h, dpi));
+        twips::PlaceControl(box, place);
         return box;
     };
-    auto button = [&](const char* name, const char* caption, int l, int t, int w, int h) {
+    auto button = [&](const char* name, const char* caption, const twips::Rect& place) {
         auto* b = new QPushButton(caption, client);
         b->setObjectName(name);
-        b->setGeometry(PixelRect(l, t, w, h, dpi));
+        twips::PlaceControl(b, place);
         b->setAutoDefault(false);
         return b;
     };
-    auto label = [&](const char* name, const char* caption, int l, int t, int w, int h) {
+    auto label = [&](const char* name, const char* caption, const twips::Rect& place) {
         auto* lab = new QLabel(caption, client);
         lab->setObjectName(name);
-        lab->setGeometry(PixelRect(l, t, w, h, dpi));
+        twips::PlaceControl(lab, place);
         FitCaption(lab);
         return lab;
     };
-    auto grid = [&](const char* name, const char* accessible, int l, int t, int w, int h) {
+    auto grid = [&](const char* name, const char* accessible, const twips::Rect& place) {
         auto* g = new GridView(client);
         g->setObjectName(name);
         g->setAccessibleName(accessible);
-        g->SetPlaceTwips(l, t, w, h);
+        g->SetPlaceTwips(place);
         return g;
     };
 
     // Created in the order of the design data, so later controls lie above earlier ones.
-    tOutputR_ = textBox("tOutputR", "", 4680, 4320, 1815, 285);
+    tOutputR_ = textBox("tOutputR", "", {4680, 4320, 1815, 285});
     tOutputR_->setAccessibleName("Result cell");
-    Command1_ = button("Command1", "Functions", 6000, 4920, 855, 1335);
-    cExit_ = button("cExit", "Exit", 8040, 5640, 975, 375);
-    tInputB_ = textBox("tInputB", "", 8640, 6480, 495, 285);
+    Command1_ = button("Command1", "Functions", {6000, 4920, 855, 1335});
+    cExit_ = button("cExit", "Exit", {8040, 5640, 975, 375});
+    tInputB_ = textBox("tInputB", "", {8640, 6480, 495, 285});
     tInputB_->setAccessibleName("Cell of operand B");
     tInputB_->hide();
-    tInputA_ = textBox("tInputA", "", 8640, 6240, 495, 285);
+    tInputA_ = textBox("tInputA", "", {8640, 6240, 495, 285});
     tInputA_->setAccessibleName("Cell of operand A");
     tInputA_->hide();
-    cEnterB_ = button("cEnterB", "E", 8880, 480, 255, 375);
+    cEnterB_ = button("cEnterB", "E", {8880, 480, 255, 375});
     cEnterB_->setAccessibleDescription("Applies the size boxes of operand B");
-    cEnterA_ = button("cEnterA", "E", 4200, 480, 255, 375);
+    cEnterA_ = button("cEnterA", "E", {4200, 480, 255, 375});
     cEnterA_->setAccessibleDescription("Applies the size boxes of operand A");
-    cAdd_ = button("cAdd", "Evaluate", 8040, 5040, 975, 375);
-    tColumnsB_ = textBox("tColumnsB", "2", 8400, 570, 375, 285);
-    tRowsB_ = textBox("tRowsB", "2", 6240, 570, 375, 285);
-    mDataGridA_ = grid("mDataGridA", "OPERAND A:", 240, 1080, 4215, 2295);
-    tColumnsA_ = textBox("tColumnsA", "2", 3720, 570, 375, 285);
-    tRowsA_ = textBox("tRowsA", "2", 1560, 570, 375, 285);
-    mDataGridB_ = grid("mDataGridB", "OPERAND B:", 4920, 1080, 4215, 2295);
-    mDataGridR_ = grid("mDataGridR", "RESULT:", 240, 4320, 4215, 2295);
-    label("lResult", "RESULT:", 240, 3840, 735, 255)->setBuddy(mDataGridR_);
-    label("lOperandB", "OPERAND B:", 4920, 240, 1095, 255)->setBuddy(mDataGridB_);
-    label("lOperandA", "OPERAND A:", 240, 240, 1095, 255)->setBuddy(mDataGridA_);
+    cAdd_ = button("cAdd", "Evaluate", {8040, 5040, 975, 375});
+    tColumnsB_ = textBox("tColumnsB", "2", {8400, 570, 375, 285});
+    tRowsB_ = textBox("tRowsB", "2", {6240, 570, 375, 285});
+    mDataGridA_ = grid("mDataGridA", "OPERAND A:", {240, 1080, 4215, 2295});
+    tColumnsA_ = textBox("tColumnsA", "2", {3720, 570, 375, 285});
+    tRowsA_ = textBox("tRowsA", "2", {1560, 570, 375, 285});
+    mDataGridB_ = grid("mDataGridB", "OPERAND B:", {4920, 1080, 4215, 2295});
+    mDataGridR_ = grid("mDataGridR", "RESULT:", {240, 4320, 4215, 2295});
+    label("lResult", "RESULT:", {240, 3840, 735, 255})->setBuddy(mDataGridR_);
+    label("lOperandB", "OPERAND B:", {4920, 240, 1095, 255})->setBuddy(mDataGridB_);
+    label("lOperandA", "OPERAND A:", {240, 240, 1095, 255})->setBuddy(mDataGridA_);
 
     Line1_ = new QFrame(client);
     Line1_->setObjectName("Line1");
@@ -152,10 +141,10 @@ void fLumetra::BuildControls() {
     Line1_->setLineWidth(1);
     Line1_->setGeometry(0, twips::ToPixels(3600, dpi), twips::ToPixels(9000, dpi), 1);
 
-    label("lColumnsB", "Number Of Columns:", 6840, 600, 1455, 255)->setBuddy(tColumnsB_);
-    label("lRowsB", "Number Of Rows:", 4920, 630, 1335, 255)->setBuddy(tRowsB_);
-    label("lColumnsA", "Number Of Columns:", 2160, 600, 1455, 255)->setBuddy(tColumnsA_);
-    label("lRowsA", "Number Of Rows:", 240, 600, 1335, 255)->setBuddy(tRowsA_);
+    label("lColumnsB", "Number Of Columns:", {6840, 600, 1455, 255})->setBuddy(tColumnsB_);
+    label("lRowsB", "Number Of Rows:", {4920, 630, 1335, 255})->setBuddy(tRowsB_);
+    label("lColumnsA", "Number Of Columns:", {2160, 600, 1455, 255})->setBuddy(tColumnsA_);
+    label("lRowsA", "Number Of Rows:", {240, 600, 1335, 255})->setBuddy(tRowsA_);
     // A size box is named by its label; the description tells the two operands apart.
     for (QLineEdit* box : {tRowsA_, tColumnsA_})
         box->setAccessibleDescription("Operand A");
@@ -285,16 +274,7 @@ fFunctions* fLumetra::EnsureChooser() {
     if (!chooser_) {
         chooser_ = new fFunctions();
         connect(chooser_, &fFunctions::discarded, this, [this] { chooser_ = nullptr; });
-        const double dpi = twips::Dpi(this);
-        QPoint place(twips::ToPixels(kChooserLeft, dpi), twips::ToPixels(kChooserTop, dpi));
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            place.setX(std::clamp(place.x(), area.left(),
-                                  std::max(area.left(), area.right() - chooser_->width())));
-            place.setY(std::clamp(place.y(), area.top(),
-                                  std::max(area.top(), area.bottom() - chooser_->height())));
-        }
-        chooser_->move(place);
+        twips::PlaceWindow(chooser_, kChooserLeft, kChooserTop);
     }
     return chooser_;
 }
