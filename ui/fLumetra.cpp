@@ -8,21 +8,18 @@
 
 #include "evaluate/GridExchange.h"
 #include "evaluate/NumberText.h"
-#include "evaluate/cEvaluate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -49,7 +46,7 @@ std::optional<std::int32_t> WholeNumber(double value) {
 
 } // namespace
 
-fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this) {
+fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this), progress_(this) {
     setObjectName("fLumetra");
     setWindowTitle("Form1");
     UseDialogFont(this);
@@ -289,74 +286,6 @@ void fLumetra::ToggleChooser() {
     }
 }
 
-void fLumetra::Evaluate() {
-    const auto option = EnsureChooser()->SelectedOption();
-    if (!option)
-        return;
-    cEvaluate evaluator(*this);
-    workClock_.start();
-    using Option = fFunctions::Option;
-    switch (*option) {
-    case Option::Move:
-        evaluator.MoveMatrix();
-        break;
-    case Option::ExchangeRows:
-        evaluator.ExchangeRows();
-        break;
-    case Option::ExchangeColumns:
-        evaluator.ExchangeColumns();
-        break;
-    case Option::RotateRight:
-        evaluator.RotateRightMatrix();
-        break;
-    case Option::RotateBottom:
-        evaluator.RotateBottomMatrix();
-        break;
-    case Option::Transpose:
-        evaluator.TransposeMatrix();
-        break;
-    case Option::Add:
-        evaluator.AddMatrix();
-        break;
-    case Option::Multiply:
-        evaluator.MultiplyMatrix();
-        break;
-    case Option::Trace:
-        evaluator.MatrixTrace();
-        break;
-    case Option::Determinant:
-        evaluator.MatrixDeterminant();
-        break;
-    case Option::Adjoint:
-        evaluator.MatrixAdjoint();
-        break;
-    case Option::Inverse:
-        evaluator.MatrixInverse();
-        break;
-    }
-    workClock_.invalidate();
-    delete progress_.data();
-}
-
-bool fLumetra::KeepGoing(double done) {
-    constexpr qint64 kQuietMilliseconds = 500;
-    if (!workClock_.isValid() || workClock_.elapsed() < kQuietMilliseconds)
-        return true;
-    if (!progress_) {
-        progress_ = new QProgressDialog("Evaluating, Please Wait", "Cancel", 0, 1000, this);
-        progress_->setObjectName("progress");
-        progress_->setWindowTitle(windowTitle());
-        progress_->setWindowModality(Qt::ApplicationModal);
-        progress_->setMinimumDuration(0);
-        progress_->setAutoClose(false);
-        progress_->setAutoReset(false);
-        progress_->show();
-    }
-    progress_->setValue(static_cast<int>(done * 1000.0));
-    QCoreApplication::processEvents();
-    return progress_ && !progress_->wasCanceled();
-}
-
 void fLumetra::EndProgram() {
     close();
 }
@@ -366,39 +295,4 @@ void fLumetra::closeEvent(QCloseEvent* event) {
     delete chooser_.data();
     event->accept();
     emit programEnded();
-}
-
-CellGrid& fLumetra::GridA() {
-    return *mDataGridA_;
-}
-CellGrid& fLumetra::GridB() {
-    return *mDataGridB_;
-}
-CellGrid& fLumetra::GridR() {
-    return *mDataGridR_;
-}
-
-void fLumetra::SetRowsAText(const std::string& text) {
-    tRowsA_->setText(QString::fromStdString(text));
-}
-
-void fLumetra::SetColumnsAText(const std::string& text) {
-    tColumnsA_->setText(QString::fromStdString(text));
-}
-
-std::string fLumetra::ChooserText(ChooserBox box) {
-    if (chooser_)
-        return chooser_->BoxText(box).toStdString();
-    // Without a chooser the boxes hold their first texts.
-    switch (box) {
-    case ChooserBox::ExchangeRows2:
-    case ChooserBox::ExchangeColumns2:
-        return "2";
-    default:
-        return "1";
-    }
-}
-
-NumberFormat fLumetra::Format() const {
-    return NumberFormat{QLocale().decimalPoint().toStdString()};
 }
