@@ -77,7 +77,6 @@ struct BoxDesign {
     const char* label;
     const char* caption;
     twips::Rect labelPlace;
-    bool labelBefore; // the label stands left of its box
 };
 
 constexpr BoxDesign kBoxes[] = {
@@ -87,48 +86,42 @@ constexpr BoxDesign kBoxes[] = {
      {3480, 550, 375, 285},
      "lExcahngeRows1",
      "R1:",
-     {3240, 600, 255, 255},
-     true},
+     {3240, 600, 255, 255}},
     {ChooserBox::ExchangeRows2,
      "tExchangeRows2",
      "2",
      {4200, 550, 375, 285},
      "lExchangeRows2",
      "R2:",
-     {3960, 600, 255, 255},
-     true},
+     {3960, 600, 255, 255}},
     {ChooserBox::ExchangeColumns1,
      "tExchangeColumns1",
      "1",
      {3480, 910, 375, 285},
      "lExchangeRows1",
      "C1:",
-     {3240, 960, 255, 255},
-     true},
+     {3240, 960, 255, 255}},
     {ChooserBox::ExchangeColumns2,
      "tExchangeColumns2",
      "2",
      {4200, 910, 375, 285},
      "lExchangeColumns2",
      "C2:",
-     {3960, 960, 255, 255},
-     true},
+     {3960, 960, 255, 255}},
     {ChooserBox::RotateRight,
      "tRotateRight",
      "1",
      {3000, 1275, 375, 285},
      "lRotateRightTimes",
      "Times",
-     {3480, 1320, 615, 255},
-     false},
+     {3480, 1320, 615, 255}},
     {ChooserBox::RotateBottom,
      "tRotateBottom",
      "1",
      {3000, 1635, 375, 285},
      "lRotateBottomTimes",
      "Times",
-     {3480, 1680, 495, 255},
-     false},
+     {3480, 1680, 495, 255}},
 };
 
 } // namespace

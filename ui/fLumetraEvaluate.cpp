@@ -78,16 +78,8 @@ void fLumetra::SetColumnsAText(const std::string& text) {
 }
 
 std::string fLumetra::ChooserText(ChooserBox box) {
-    if (chooser_)
-        return chooser_->BoxText(box).toStdString();
-    // Without a chooser the boxes hold their first texts.
-    switch (box) {
-    case ChooserBox::ExchangeRows2:
-    case ChooserBox::ExchangeColumns2:
-        return "2";
-    default:
-        return "1";
-    }
+    // Evaluate has made the chooser before any operation asks for a box.
+    return EnsureChooser()->BoxText(box).toStdString();
 }
 
 MessageSink& fLumetra::Messages() {
