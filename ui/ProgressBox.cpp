@@ -1,5 +1,7 @@
 #include "ui/ProgressBox.h"
 
+#include "ui/WindowTexts.h"
+
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -13,7 +15,7 @@ bool ProgressBox::KeepGoing(double done) {
     if (!clock_.isValid() || clock_.elapsed() < kQuietMilliseconds)
         return true;
     if (!dialog_) {
-        dialog_ = new QProgressDialog("Evaluating, Please Wait", "Cancel", 0, kSteps, window_);
+        dialog_ = new QProgressDialog(wintext::kEvaluating, wintext::kCancel, 0, kSteps, window_);
         dialog_->setObjectName("progress");
         dialog_->setWindowTitle(window_->windowTitle());
         dialog_->setWindowModality(Qt::ApplicationModal);

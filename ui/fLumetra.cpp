@@ -1,9 +1,9 @@
 #include "ui/fLumetra.h"
 
-#include "ui/AboutText.h"
 #include "ui/DialogFont.h"
 #include "ui/GridView.h"
 #include "ui/Twips.h"
+#include "ui/WindowTexts.h"
 #include "ui/fFunctions.h"
 
 #include "evaluate/GridExchange.h"
@@ -30,11 +30,6 @@ constexpr int kClientTop = 2685;
 constexpr int kChooserLeft = 5280;
 constexpr int kChooserTop = 3720;
 
-constexpr char kNumericRows[] = "Enter Numeric Value For Number Of Rows";
-constexpr char kNumericColumns[] = "Enter Numeric Value For Number Of Columns";
-constexpr char kRowsRange[] = "Enter A Number Of Rows From 1 To 32767";
-constexpr char kColumnsRange[] = "Enter A Number Of Columns From 1 To 32767";
-
 // A text converted to a 32-bit whole number, halves to even; nothing when it is out of range.
 std::optional<std::int32_t> WholeNumber(double value) {
     const double whole = RoundHalfEven(value);
@@ -48,7 +43,7 @@ std::optional<std::int32_t> WholeNumber(double value) {
 
 fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this), progress_(this) {
     setObjectName("fLumetra");
-    setWindowTitle("Form1");
+    setWindowTitle(wintext::kMainTitle);
     UseDialogFont(this);
     BuildControls();
     BuildMenus();
@@ -106,27 +101,27 @@ void fLumetra::BuildControls() {
 
     // Created in the order of the design data, so later controls lie above earlier ones.
     tOutputR_ = textBox("tOutputR", "", {4680, 4320, 1815, 285});
-    tOutputR_->setAccessibleName("Result cell");
+    tOutputR_->setAccessibleName(wintext::kResultCellName);
     Command1_ = button("Command1", "Functions", {6000, 4920, 855, 1335});
     cExit_ = button("cExit", "Exit", {8040, 5640, 975, 375});
     tInputB_ = textBox("tInputB", "", {8640, 6480, 495, 285});
-    tInputB_->setAccessibleName("Cell of operand B");
+    tInputB_->setAccessibleName(wintext::kCellOfBName);
     tInputB_->hide();
     tInputA_ = textBox("tInputA", "", {8640, 6240, 495, 285});
-    tInputA_->setAccessibleName("Cell of operand A");
+    tInputA_->setAccessibleName(wintext::kCellOfAName);
     tInputA_->hide();
     cEnterB_ = button("cEnterB", "E", {8880, 480, 255, 375});
-    cEnterB_->setAccessibleDescription("Applies the size boxes of operand B");
+    cEnterB_->setAccessibleDescription(wintext::kEnterBDescription);
     cEnterA_ = button("cEnterA", "E", {4200, 480, 255, 375});
-    cEnterA_->setAccessibleDescription("Applies the size boxes of operand A");
+    cEnterA_->setAccessibleDescription(wintext::kEnterADescription);
     cAdd_ = button("cAdd", "Evaluate", {8040, 5040, 975, 375});
     tColumnsB_ = textBox("tColumnsB", "2", {8400, 570, 375, 285});
     tRowsB_ = textBox("tRowsB", "2", {6240, 570, 375, 285});
-    mDataGridA_ = grid("mDataGridA", "OPERAND A:", {240, 1080, 4215, 2295});
+    mDataGridA_ = grid("mDataGridA", wintext::kGridAName, {240, 1080, 4215, 2295});
     tColumnsA_ = textBox("tColumnsA", "2", {3720, 570, 375, 285});
     tRowsA_ = textBox("tRowsA", "2", {1560, 570, 375, 285});
-    mDataGridB_ = grid("mDataGridB", "OPERAND B:", {4920, 1080, 4215, 2295});
-    mDataGridR_ = grid("mDataGridR", "RESULT:", {240, 4320, 4215, 2295});
+    mDataGridB_ = grid("mDataGridB", wintext::kGridBName, {4920, 1080, 4215, 2295});
+    mDataGridR_ = grid("mDataGridR", wintext::kGridRName, {240, 4320, 4215, 2295});
     label("lResult", "RESULT:", {240, 3840, 735, 255})->setBuddy(mDataGridR_);
     label("lOperandB", "OPERAND B:", {4920, 240, 1095, 255})->setBuddy(mDataGridB_);
     label("lOperandA", "OPERAND A:", {240, 240, 1095, 255})->setBuddy(mDataGridA_);
@@ -144,9 +139,9 @@ void fLumetra::BuildControls() {
     label("lRowsA", "Number Of Rows:", {240, 600, 1335, 255})->setBuddy(tRowsA_);
     // A size box is named by its label; the description tells the two operands apart.
     for (QLineEdit* box : {tRowsA_, tColumnsA_})
-        box->setAccessibleDescription("Operand A");
+        box->setAccessibleDescription(wintext::kSizeOfADescription);
     for (QLineEdit* box : {tRowsB_, tColumnsB_})
-        box->setAccessibleDescription("Operand B");
+        box->setAccessibleDescription(wintext::kSizeOfBDescription);
 
     editorA_ = {mDataGridA_, tInputA_};
     editorB_ = {mDataGridB_, tInputB_};
@@ -179,16 +174,16 @@ void fLumetra::BuildControls() {
 }
 
 void fLumetra::BuildMenus() {
-    mHelp_ = menuBar()->addMenu("&Help");
+    mHelp_ = menuBar()->addMenu(wintext::kHelpMenu);
     mHelp_->setObjectName("mHelp");
     mHelp_->menuAction()->setObjectName("mHelp");
-    mContents_ = mHelp_->addAction("&Contents");
+    mContents_ = mHelp_->addAction(wintext::kContentsItem);
     mContents_->setObjectName("mContents");
     m1_ = mHelp_->addSeparator();
     m1_->setObjectName("m1");
-    mAboutUs_ = mHelp_->addAction("&About Us");
+    mAboutUs_ = mHelp_->addAction(wintext::kAboutItem);
     mAboutUs_->setObjectName("mAboutUs");
-    mExit_ = menuBar()->addAction("&Exit");
+    mExit_ = menuBar()->addAction(wintext::kExitCommand);
     mExit_->setObjectName("mExit");
     menuBar()->setObjectName("menuBar");
 
@@ -238,9 +233,9 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
     const auto rows = count(rowsBox);
     if (!rows) {
         rowsBox->clear();
-        ShowErrorBox(messages_, kNumericRows);
+        ShowErrorBox(messages_, wintext::kNumericRows);
     } else if (*rows == 0) {
-        ShowErrorBox(messages_, kRowsRange);
+        ShowErrorBox(messages_, wintext::kRowsRange);
     } else {
         grid->SetRows(*rows);
         FormatRows(*grid, grid->Rows());
@@ -249,9 +244,9 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
     const auto cols = count(columnsBox);
     if (!cols) {
         columnsBox->clear();
-        ShowErrorBox(messages_, kNumericColumns);
+        ShowErrorBox(messages_, wintext::kNumericColumns);
     } else if (*cols == 0) {
-        ShowErrorBox(messages_, kColumnsRange);
+        ShowErrorBox(messages_, wintext::kColumnsRange);
     } else {
         grid->SetCols(*cols);
         FormatColumns(*grid, grid->Cols());
@@ -259,12 +254,12 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
 }
 
 void fLumetra::ShowAbout() {
-    const QString indent(about::kIndent, QLatin1Char(' '));
+    const QString indent(wintext::kAboutIndent, QLatin1Char(' '));
     // A label breaks lines at a line feed, not at a lone carriage return.
-    const QString text = QString::fromUtf8(about::kNotice) + QLatin1Char('\n') + indent +
-                         QString::fromUtf8(about::kEmail) + QLatin1Char('\n') + indent +
-                         QString::fromUtf8(about::kWeb);
-    messages_.ShowMessage(text.toStdString(), "About Us");
+    const QString text = QString::fromUtf8(wintext::kAboutNotice) + QLatin1Char('\n') + indent +
+                         QString::fromUtf8(wintext::kAboutEmail) + QLatin1Char('\n') + indent +
+                         QString::fromUtf8(wintext::kAboutWeb);
+    messages_.ShowMessage(text.toStdString(), wintext::kAboutTitle);
 }
 
 fFunctions* fLumetra::EnsureChooser() {
