@@ -99,7 +99,7 @@ void fLumetra::BuildControls() {
         return g;
     };
 
-    // Created in the order of the design data, so later controls lie above earlier ones.
+    // Created back to front: each control lies above those created before it.
     tOutputR_ = textBox("tOutputR", "", {4680, 4320, 1815, 285});
     tOutputR_->setAccessibleName(wintext::kResultCellName);
     Command1_ = button("Command1", "Functions", {6000, 4920, 855, 1335});
