@@ -255,9 +255,10 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
 
 void fLumetra::ShowAbout() {
     const QString indent(wintext::kAboutIndent, QLatin1Char(' '));
-    // A label breaks lines at a line feed, not at a lone carriage return.
-    const QString text = QString::fromUtf8(wintext::kAboutNotice) + QLatin1Char('\n') + indent +
-                         QString::fromUtf8(wintext::kAboutEmail) + QLatin1Char('\n') + indent +
+    // The lines are joined by a carriage return alone; the message box breaks its text there.
+    const QChar cr(QLatin1Char('\r'));
+    const QString text = QString::fromUtf8(wintext::kAboutNotice) + cr + indent +
+                         QString::fromUtf8(wintext::kAboutEmail) + cr + indent +
                          QString::fromUtf8(wintext::kAboutWeb);
     messages_.ShowMessage(text.toStdString(), wintext::kAboutTitle);
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -20,6 +21,8 @@ struct SeenBox {
     QString title;
     QString text;
     QStringList buttons;
+    // How many lines the text takes on the screen.
+    int lines = 0;
 };
 
 // Closes every modal message box as soon as it opens, with its OK button, and remembers what
@@ -48,7 +51,9 @@ private:
         if (!box || !box->isVisible() || box->property("seen").toBool())
             return;
         box->setProperty("seen", true);
-        SeenBox record{box->windowTitle(), box->text(), {}};
+        SeenBox record{box->windowTitle(), box->text(), {}, 0};
+        if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+            record.lines = label->sizeHint().height() / QFontMetrics(label->font()).lineSpacing();
         for (QAbstractButton* button : box->buttons())
             record.buttons << button->text().remove('&');
         seen << record;

@@ -180,8 +180,11 @@ private slots:
         const SeenBox& box = f.boxes.seen.first();
         QCOMPARE(box.title, QString("About Us"));
         QCOMPARE(box.buttons, QStringList({"OK"}));
-        const QStringList lines = box.text.split('\n');
+        // A carriage return alone between the lines, no line feed.
+        QVERIFY(!box.text.contains('\n'));
+        const QStringList lines = box.text.split('\r');
         QCOMPARE(lines.size(), 3);
+        QCOMPARE(box.lines, 3);
         QVERIFY(!lines[0].isEmpty() && !lines[0].startsWith(' '));
         const QString indent(18, ' ');
         for (const QString& line : {lines[1], lines[2]}) {
