@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 
 void UseDialogFont(QWidget* window) {
     QFont font = window->font();
@@ -13,13 +14,21 @@ void UseDialogFont(QWidget* window) {
     }
 }
 
-void FitCaption(QLabel* label) {
-    // The smallest font that stays readable; below it the caption is clipped instead.
+void FitCaptions(QWidget* window) {
+    // The smallest font that stays readable; below it a caption is clipped instead.
     constexpr double kSmallestPointSize = 6.0;
-    QFont font = label->font();
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() &&
-           font.pointSizeF() - 0.5 >= kSmallestPointSize)
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    const auto allFit = [&labels](const QFont& font) {
+        const QFontMetrics metrics(font);
+        return std::all_of(labels.begin(), labels.end(), [&metrics](const QLabel* label) {
+            return metrics.horizontalAdvance(label->text()) <= label->width();
+        });
+    };
+    // One size for all, so that neighbouring captions do not differ.
+    QFont font = window->font();
+    while (!allFit(font) && font.pointSizeF() - 0.5 >= kSmallestPointSize)
         font.setPointSizeF(font.pointSizeF() - 0.5);
-    if (font != label->font())
-        label->setFont(font);
+    for (QLabel* label : labels)
+        if (label->font() != font)
+            label->setFont(font);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-class QLabel;
 class QWidget;
 
 // The small dialog font the windows' places and sizes were laid out for.
@@ -8,5 +7,6 @@ inline constexpr double kDialogPointSize = 8.0;
 
 // Gives a window's controls a font no larger than the dialog font.
 void UseDialogFont(QWidget* window);
-// Makes a caption's font smaller, within reason, until its text fits the label's width.
-void FitCaption(QLabel* label);
+// Gives every caption of a window one font, the largest from the window's own down to a still
+// readable size, in half points, at which each caption fits its label's width.
+void FitCaptions(QWidget* window);

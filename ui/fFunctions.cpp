@@ -145,7 +145,6 @@ fFunctions::fFunctions()
         auto* label = new QLabel(design.caption, this);
         label->setObjectName(design.label);
         twips::PlaceControl(label, design.labelPlace);
-        FitCaption(label);
         label->setBuddy(option);
         options_[i] = option;
     }
@@ -158,12 +157,12 @@ fFunctions::fFunctions()
         auto* label = new QLabel(design.caption, this);
         label->setObjectName(design.label);
         twips::PlaceControl(label, design.labelPlace);
-        FitCaption(label);
         label->setBuddy(box);
         boxes_[static_cast<std::size_t>(design.box)] = box;
     }
     for (int i = 0; i + 1 < kOptionCount; ++i)
         setTabOrder(options_[i], options_[i + 1]);
+    FitCaptions(this);
 }
 
 std::optional<fFunctions::Option> fFunctions::SelectedOption() const {

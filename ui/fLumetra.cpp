@@ -46,6 +46,7 @@ fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this), prog
     setWindowTitle(wintext::kMainTitle);
     UseDialogFont(this);
     BuildControls();
+    FitCaptions(this);
     BuildMenus();
     SetTabOrder();
     Load();
@@ -88,7 +89,6 @@ void fLumetra::BuildControls() {
         auto* lab = new QLabel(caption, client);
         lab->setObjectName(name);
         twips::PlaceControl(lab, place);
-        FitCaption(lab);
         return lab;
     };
     auto grid = [&](const char* name, const char* accessible, const twips::Rect& place) {

@@ -93,6 +93,35 @@ inline QStringList Texts(const CellGrid& grid) {
     return Snapshot(grid).texts;
 }
 
+// Empty when every caption (label) of a window is drawn in one font, fits its label's width in
+// it, and half a point more, up to the window's own size, would not fit them all; else what is
+// wrong.
+inline QString CaptionFontProblem(const QWidget* window) {
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    if (labels.isEmpty())
+        return "no captions";
+    const QFont font = labels.first()->font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() + 0.5);
+    bool largerFits = larger.pointSizeF() <= window->font().pointSizeF();
+    for (const QLabel* label : labels) {
+        const QString name = label->objectName();
+        if (label->font().pointSizeF() != font.pointSizeF())
+            return QString("%1 is drawn at %2 pt, %3 at %4 pt")
+                .arg(name)
+                .arg(label->font().pointSizeF())
+                .arg(labels.first()->objectName())
+                .arg(font.pointSizeF());
+        if (QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
+            return QString("%1 does not fit its %2 px").arg(name).arg(label->width());
+        if (QFontMetrics(larger).horizontalAdvance(label->text()) > label->width())
+            largerFits = false;
+    }
+    if (largerFits)
+        return QString("every caption would fit at %1 pt").arg(larger.pointSizeF());
+    return {};
+}
+
 // A fresh main window, shown and active, for each test.
 class WindowFixture {
 public:

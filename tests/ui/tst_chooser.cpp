@@ -66,6 +66,12 @@ private slots:
             QCOMPARE(chooser->findChild<QLineEdit*>(name)->text(), QString(text));
     }
 
+    void captionsShareOneFontThatFits() {
+        WindowFixture f;
+        f.click("Command1");
+        QCOMPARE(CaptionFontProblem(f.chooser()), QString());
+    }
+
     void clickOnALabelSelectsNothing() {
         WindowFixture f;
         f.click("Command1");

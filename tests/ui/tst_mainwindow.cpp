@@ -105,6 +105,11 @@ private slots:
             QCOMPARE(l->text(), caption);
     }
 
+    void captionsShareOneFontThatFits() {
+        WindowFixture f;
+        QCOMPARE(CaptionFontProblem(f.window.get()), QString());
+    }
+
     void screenReaderHearsTheCaptions() {
         WindowFixture f;
         const auto name = [](QWidget* w) {
