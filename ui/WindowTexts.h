@@ -32,12 +32,15 @@ inline constexpr char kCancel[] = "Cancel";
 inline constexpr char kResultCellName[] = "Result cell";
 inline constexpr char kCellOfAName[] = "Cell of operand A";
 inline constexpr char kCellOfBName[] = "Cell of operand B";
-inline constexpr char kGridAName[] = "OPERAND A:";
-inline constexpr char kGridBName[] = "OPERAND B:";
-inline constexpr char kGridRName[] = "RESULT:";
+inline constexpr char kGridAName[] = "OPERAND A";
+inline constexpr char kGridBName[] = "OPERAND B";
+inline constexpr char kGridRName[] = "RESULT";
 inline constexpr char kEnterADescription[] = "Applies the size boxes of operand A";
 inline constexpr char kEnterBDescription[] = "Applies the size boxes of operand B";
 inline constexpr char kSizeOfADescription[] = "Operand A";
 inline constexpr char kSizeOfBDescription[] = "Operand B";
+inline constexpr char kChooserName[] = "Functions";
+inline constexpr char kRotateRightTimesName[] = "Times to rotate right";
+inline constexpr char kRotateBottomTimesName[] = "Times to rotate bottom";
 
 } // namespace wintext

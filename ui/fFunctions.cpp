@@ -2,6 +2,7 @@
 
 #include "ui/DialogFont.h"
 #include "ui/Twips.h"
+#include "ui/WindowTexts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -77,6 +78,8 @@ struct BoxDesign {
     const char* label;
     const char* caption;
     twips::Rect labelPlace;
+    // What a screen reader calls the box where its label alone does not tell it apart.
+    const char* accessibleName;
 };
 
 constexpr BoxDesign kBoxes[] = {
@@ -86,42 +89,48 @@ constexpr BoxDesign kBoxes[] = {
      {3480, 550, 375, 285},
      "lExcahngeRows1",
      "R1:",
-     {3240, 600, 255, 255}},
+     {3240, 600, 255, 255},
+     nullptr},
     {ChooserBox::ExchangeRows2,
      "tExchangeRows2",
      "2",
      {4200, 550, 375, 285},
      "lExchangeRows2",
      "R2:",
-     {3960, 600, 255, 255}},
+     {3960, 600, 255, 255},
+     nullptr},
     {ChooserBox::ExchangeColumns1,
      "tExchangeColumns1",
      "1",
      {3480, 910, 375, 285},
      "lExchangeRows1",
      "C1:",
-     {3240, 960, 255, 255}},
+     {3240, 960, 255, 255},
+     nullptr},
     {ChooserBox::ExchangeColumns2,
      "tExchangeColumns2",
      "2",
      {4200, 910, 375, 285},
      "lExchangeColumns2",
      "C2:",
-     {3960, 960, 255, 255}},
+     {3960, 960, 255, 255},
+     nullptr},
     {ChooserBox::RotateRight,
      "tRotateRight",
      "1",
      {3000, 1275, 375, 285},
      "lRotateRightTimes",
      "Times",
-     {3480, 1320, 615, 255}},
+     {3480, 1320, 615, 255},
+     wintext::kRotateRightTimesName},
     {ChooserBox::RotateBottom,
      "tRotateBottom",
      "1",
      {3000, 1635, 375, 285},
      "lRotateBottomTimes",
      "Times",
-     {3480, 1680, 495, 255}},
+     {3480, 1680, 495, 255},
+     wintext::kRotateBottomTimesName},
 };
 
 } // namespace
@@ -131,6 +140,7 @@ fFunctions::fFunctions()
                            Qt::WindowCloseButtonHint) {
     setObjectName("fFunctions");
     setWindowTitle(QString());
+    setAccessibleName(wintext::kChooserName);
     UseDialogFont(this);
     const double dpi = twips::Dpi(this);
     setFixedSize(twips::ToPixels(4755, dpi), twips::ToPixels(4740, dpi));
@@ -158,6 +168,8 @@ fFunctions::fFunctions()
         label->setObjectName(design.label);
         twips::PlaceControl(label, design.labelPlace);
         label->setBuddy(box);
+        if (design.accessibleName)
+            box->setAccessibleName(design.accessibleName);
         boxes_[static_cast<std::size_t>(design.box)] = box;
     }
     for (int i = 0; i + 1 < kOptionCount; ++i)

@@ -119,11 +119,22 @@ private slots:
         QCOMPARE(name(f.box("tColumnsB")), QString("Number Of Columns:"));
         QCOMPARE(name(f.button("cEnterA")), QString("E"));
         QCOMPARE(name(f.button("cAdd")), QString("Evaluate"));
-        QCOMPARE(name(f.grid("mDataGridR")), QString("RESULT:"));
+        // A grid is named by its caption, without the colon.
+        QCOMPARE(name(f.grid("mDataGridA")), QString("OPERAND A"));
+        QCOMPARE(name(f.grid("mDataGridB")), QString("OPERAND B"));
+        QCOMPARE(name(f.grid("mDataGridR")), QString("RESULT"));
         f.click("Command1");
-        auto* option = f.chooser()->findChild<QRadioButton*>("oAdd");
+        fFunctions* chooser = f.chooser();
+        QCOMPARE(name(chooser), QString("Functions"));
+        auto* option = chooser->findChild<QRadioButton*>("oAdd");
         QCOMPARE(name(option), QString("Add Matrces (R = A + B)"));
         QCOMPARE(QAccessible::queryAccessibleInterface(option)->role(), QAccessible::RadioButton);
+        QCOMPARE(name(chooser->findChild<QLineEdit*>("tExchangeRows1")), QString("R1:"));
+        // The two boxes captioned "Times" are told apart.
+        QCOMPARE(name(chooser->findChild<QLineEdit*>("tRotateRight")),
+                 QString("Times to rotate right"));
+        QCOMPARE(name(chooser->findChild<QLineEdit*>("tRotateBottom")),
+                 QString("Times to rotate bottom"));
     }
 
     void clientAreaAndLine() {
