@@ -21,13 +21,10 @@ QRect EditorPlace(const GridView& grid, int row, int col) {
 
 } // namespace
 
-class CellEditorTest : public QObject {
+class CellEditorTest : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinLocale(); }
-
     void clickOpensAnEmptyBoxOverTheCell() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         a->SetTextMatrix(1, 0, "5");
         f.clickCell("mDataGridA", 1, 0);
@@ -43,7 +40,6 @@ private slots:
     }
 
     void clickOnAnotherCellStoresAndMovesTheBox() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         f.typeCell("mDataGridA", 1, 0, "7");
         f.clickCell("mDataGridA", 0, 1);
@@ -65,7 +61,6 @@ private slots:
     }
     void typedTextIsStoredExactly() {
         QFETCH(QString, text);
-        WindowFixture f;
         f.typeCell("mDataGridB", 0, 1, text);
         QTest::keyClick(f.box("tInputB"), Qt::Key_Tab);
         QVERIFY(f.boxes.seen.isEmpty());
@@ -98,7 +93,6 @@ private slots:
     void refusedTextKeepsTheFocus() {
         QFETCH(QString, text);
         QFETCH(QString, leaveBy);
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         a->SetTextMatrix(0, 0, "5");
         f.box("tRowsA")->setText("3");
@@ -114,9 +108,10 @@ private slots:
             f.clickCell("mDataGridB", 1, 1);
         else
             f.click(leaveBy.toLatin1().constData());
-        QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
-        QCOMPARE(f.boxes.seen.first().title, QString("Error"));
-        QCOMPARE(f.boxes.seen.first().buttons, QStringList({"OK"}));
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(BoxTexts(seen), QStringList({kNumericMatrix}));
+        QCOMPARE(seen.first().title, QString("Error"));
+        QCOMPARE(seen.first().buttons, QStringList({"OK"}));
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), QString());
         QCOMPARE(QApplication::focusWidget(), box);
@@ -128,11 +123,10 @@ private slots:
         QTest::keyClicks(box, "4");
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(a->TextMatrix(0, 0), std::string("4"));
-        QCOMPARE(f.boxes.seen.size(), 1);
+        QVERIFY(f.boxes.seen.isEmpty());
     }
 
     void boxOverTheLastCellOverhangsIt() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         f.clickCell("mDataGridA", 1, 1);
         QLineEdit* box = f.box("tInputA");
@@ -146,7 +140,6 @@ private slots:
     }
 
     void boxFollowsAScrolledGrid() {
-        WindowFixture f;
         GridView* b = f.grid("mDataGridB");
         f.box("tRowsB")->setText("40");
         f.box("tColumnsB")->setText("30");
@@ -165,7 +158,6 @@ private slots:
     }
 
     void resultCellIsShownInFull() {
-        WindowFixture f;
         f.clickCell("mDataGridR", 0, 0);
         QCOMPARE(f.box("tOutputR")->text(), QString("0"));
         GridView* r = f.grid("mDataGridR");
@@ -176,29 +168,31 @@ private slots:
         QVERIFY(!f.box("tInputA")->isVisible());
     }
 
+    // With an empty editor open, the menu command ends the program at once; the button runs
+    // the editor's check first, which refuses, and the program goes on.
+    void menuExitEndsAtOnceButtonExitChecksFirst_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Exit button checks first") << false;
+        QTest::newRow("Exit menu command ends at once") << true;
+    }
     void menuExitEndsAtOnceButtonExitChecksFirst() {
-        {
-            WindowFixture f;
-            f.clickCell("mDataGridA", 0, 0);
-            QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
-            f.click("cExit");
-            QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
-            QCOMPARE(ended.count(), 0);
-            QVERIFY(f.window->isVisible());
-        }
-        {
-            WindowFixture f;
-            f.clickCell("mDataGridA", 0, 0);
-            QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+        QFETCH(bool, fromMenu);
+        f.clickCell("mDataGridA", 0, 0);
+        QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+        if (fromMenu) {
             f.window->findChild<QAction*>("mExit")->trigger();
             QVERIFY(f.boxes.seen.isEmpty());
             QCOMPARE(ended.count(), 1);
             QVERIFY(!f.window->isVisible());
+        } else {
+            f.click("cExit");
+            QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
+            QCOMPARE(ended.count(), 0);
+            QVERIFY(f.window->isVisible());
         }
     }
 
     void editorsOfTheTwoGridsAreIndependent() {
-        WindowFixture f;
         f.typeCell("mDataGridA", 0, 0, "1");
         f.typeCell("mDataGridB", 1, 1, "2");
         QVERIFY(!f.box("tInputA")->isVisible());
@@ -210,20 +204,18 @@ private slots:
 
     void commaLocaleTakesItsSeparator() {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        WindowFixture f;
+        f.open();
         f.typeCell("mDataGridA", 0, 0, "2.5");
         QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
-        QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
+        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
         QCOMPARE(QApplication::focusWidget(), f.box("tInputA"));
         QTest::keyClicks(f.box("tInputA"), "2,5");
         QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
         QCOMPARE(QString::fromStdString(f.grid("mDataGridA")->TextMatrix(0, 0)), QString("2,5"));
-        QCOMPARE(f.boxes.seen.size(), 1);
-        PinLocale();
+        QVERIFY(f.boxes.seen.isEmpty());
     }
 
     void enterKeyOpensTheEditorOnTheCurrentCell() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         a->setFocus();
         QTest::keyClick(a, Qt::Key_Down);

@@ -14,13 +14,10 @@ const char* const kOptions[] = {
 
 } // namespace
 
-class ChooserTest : public QObject {
+class ChooserTest : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinLocale(); }
-
     void chooserHasItsDesign() {
-        WindowFixture f;
         f.click("Command1");
         fFunctions* chooser = f.chooser();
         QVERIFY(chooser && chooser->isVisible());
@@ -67,13 +64,11 @@ private slots:
     }
 
     void captionsShareOneFontThatFits() {
-        WindowFixture f;
         f.click("Command1");
         QCOMPARE(CaptionFontProblem(f.chooser()), QString());
     }
 
     void clickOnALabelSelectsNothing() {
-        WindowFixture f;
         f.click("Command1");
         auto* label = f.chooser()->findChild<QLabel*>("lTrace");
         QTest::mouseClick(label, Qt::LeftButton);
@@ -82,7 +77,6 @@ private slots:
     }
 
     void functionsShowsHidesAndKeepsTheSelection() {
-        WindowFixture f;
         f.click("Command1");
         QPointer<fFunctions> chooser = f.chooser();
         QVERIFY(chooser->isVisible());
@@ -96,7 +90,6 @@ private slots:
     }
 
     void evaluateWithoutChooserMovesRIntoA() {
-        WindowFixture f;
         f.fillGrid("mDataGridA", 3, 4, {});
         f.box("tRowsA")->setText("3");
         f.click("cAdd");
@@ -109,7 +102,6 @@ private slots:
     }
 
     void hiddenChooserKeepsAdd() {
-        WindowFixture f;
         f.click("Command1");
         f.choose("oAdd");
         f.click("Command1");
@@ -123,7 +115,6 @@ private slots:
     }
 
     void closedChooserForgetsItsSelectionAndTexts() {
-        WindowFixture f;
         f.click("Command1");
         f.choose("oAdd");
         f.chooser()->findChild<QLineEdit*>("tRotateRight")->setText("3");
@@ -141,7 +132,6 @@ private slots:
     }
 
     void typedValueIsStoredBeforeTheOperationReadsIt() {
-        WindowFixture f;
         f.click("Command1");
         f.choose("oTranspose");
         f.fillGrid("mDataGridA", 1, 2, {"1", "9"});
@@ -155,12 +145,11 @@ private slots:
     }
 
     void refusedEditorStopsTheEvaluation() {
-        WindowFixture f;
         f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
         f.clickCell("mDataGridA", 0, 0);
         const GridSnapshot a = Snapshot(*f.grid("mDataGridA"));
         f.click("cAdd");
-        QCOMPARE(f.boxes.texts(), QStringList({"Enter Numeric Value For The Matrix"}));
+        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
         QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
         QVERIFY(f.chooser() == nullptr);
     }
@@ -224,7 +213,6 @@ private slots:
         QFETCH(GridSnapshot, a);
         QFETCH(GridSnapshot, b);
         QFETCH(GridSnapshot, r);
-        WindowFixture f;
         f.fillGrid("mDataGridA", a.rows, a.cols, a.texts);
         f.fillGrid("mDataGridB", b.rows, b.cols, b.texts);
         f.click("Command1");
@@ -242,7 +230,6 @@ private slots:
     }
 
     void longInverseCanBeStopped() {
-        WindowFixture f;
         const int n = 300;
         GridView* a = f.grid("mDataGridA");
         a->SetRows(n);
@@ -306,17 +293,17 @@ private slots:
         QFETCH(GridSnapshot, b);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        WindowFixture f;
         f.fillGrid("mDataGridA", a.rows, a.cols, a.texts);
         f.fillGrid("mDataGridB", b.rows, b.cols, b.texts);
         f.fillGrid("mDataGridR", 3, 1, {"7", "8", "9"});
         f.click("Command1");
         f.choose(option.toLatin1().constData());
         f.click("cAdd");
-        QCOMPARE(f.boxes.seen.size(), 1);
-        QCOMPARE(f.boxes.seen.first().title, title);
-        QCOMPARE(f.boxes.seen.first().text, message);
-        QCOMPARE(f.boxes.seen.first().buttons, QStringList({"OK"}));
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().title, title);
+        QCOMPARE(seen.first().text, message);
+        QCOMPARE(seen.first().buttons, QStringList({"OK"}));
         QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
         QCOMPARE(Snapshot(*f.grid("mDataGridB")), b);
         QCOMPARE(Snapshot(*f.grid("mDataGridR")), (GridSnapshot{3, 1, {"7", "8", "9"}}));

@@ -9,13 +9,10 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinLocale(); }
-
     void startsWithEmptyOperandsAndZeroResult() {
-        WindowFixture f;
         QCOMPARE(f.window->windowTitle(), QString("Form1"));
         for (const char* name : {"mDataGridA", "mDataGridB"}) {
             const GridView* g = f.grid(name);
@@ -89,7 +86,6 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRect, twips);
-        WindowFixture f;
         QWidget* control = f.child(name.toLatin1().constData());
         QVERIFY(control->isVisible());
         const double dpi = twips::Dpi(control);
@@ -105,13 +101,9 @@ private slots:
             QCOMPARE(l->text(), caption);
     }
 
-    void captionsShareOneFontThatFits() {
-        WindowFixture f;
-        QCOMPARE(CaptionFontProblem(f.window.get()), QString());
-    }
+    void captionsShareOneFontThatFits() { QCOMPARE(CaptionFontProblem(f.window.get()), QString()); }
 
     void screenReaderHearsTheCaptions() {
-        WindowFixture f;
         const auto name = [](QWidget* w) {
             return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         };
@@ -138,7 +130,6 @@ private slots:
     }
 
     void clientAreaAndLine() {
-        WindowFixture f;
         const double dpi = twips::Dpi(f.window.get());
         QCOMPARE(f.window->centralWidget()->size(),
                  QSize(twips::ToPixels(9135, dpi), twips::ToPixels(6810, dpi)));
@@ -149,7 +140,6 @@ private slots:
     }
 
     void tabVisitsControlsInDesignedOrder() {
-        WindowFixture f;
         f.box("tRowsA")->setFocus();
         QStringList visited;
         for (int i = 0; i < 13; ++i) {
@@ -163,7 +153,6 @@ private slots:
     }
 
     void menusHaveTheirItems() {
-        WindowFixture f;
         auto* help = f.window->findChild<QMenu*>("mHelp");
         QVERIFY(help);
         QCOMPARE(help->title(), QString("&Help"));
@@ -190,10 +179,10 @@ private slots:
     }
 
     void aboutBoxShowsThreeLines() {
-        WindowFixture f;
         f.window->findChild<QAction*>("mAboutUs")->trigger();
-        QCOMPARE(f.boxes.seen.size(), 1);
-        const SeenBox& box = f.boxes.seen.first();
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(seen.size(), 1);
+        const SeenBox& box = seen.first();
         QCOMPARE(box.title, QString("About Us"));
         QCOMPARE(box.buttons, QStringList({"OK"}));
         // A carriage return alone between the lines, no line feed.
@@ -212,7 +201,6 @@ private slots:
     }
 
     void enterResizesAndKeepsTexts() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
         f.box("tRowsA")->setText("3");
@@ -252,7 +240,6 @@ private slots:
     void enterRoundsHalvesToEven() {
         QFETCH(QString, text);
         QFETCH(int, rows);
-        WindowFixture f;
         f.box("tRowsB")->setText(text);
         f.click("cEnterB");
         QVERIFY(f.boxes.seen.isEmpty());
@@ -310,12 +297,12 @@ private slots:
         QFETCH(int, cols);
         QFETCH(QString, rowsAfter);
         QFETCH(QString, columnsAfter);
-        WindowFixture f;
         f.box("tRowsA")->setText(rowsText);
         f.box("tColumnsA")->setText(columnsText);
         f.click("cEnterA");
-        QCOMPARE(f.boxes.texts(), messages);
-        for (const SeenBox& box : f.boxes.seen) {
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(BoxTexts(seen), messages);
+        for (const SeenBox& box : seen) {
             QCOMPARE(box.title, QString("Error"));
             QCOMPARE(box.buttons, QStringList({"OK"}));
         }
@@ -326,13 +313,11 @@ private slots:
     }
 
     void typedSizeChangesNothingUntilEnter() {
-        WindowFixture f;
         f.box("tRowsB")->setText("5");
         QCOMPARE(f.grid("mDataGridB")->Rows(), 2);
     }
 
     void largestGridIsSizedAndShrunkBack() {
-        WindowFixture f;
         GridView* b = f.grid("mDataGridB");
         f.fillGrid("mDataGridB", 2, 2, {"1", "2", "3", "4"});
         f.box("tRowsB")->setText("32767");
@@ -358,7 +343,6 @@ private slots:
     }
     void exitEndsTheProgram() {
         QFETCH(bool, fromMenu);
-        WindowFixture f;
         f.click("Command1");
         QPointer<fFunctions> chooser = f.chooser();
         QVERIFY(chooser && chooser->isVisible());
@@ -374,7 +358,6 @@ private slots:
     }
 
     void closingTheWindowEndsTheProgram() {
-        WindowFixture f;
         f.click("cAdd"); // creates the chooser, hidden
         QPointer<fFunctions> chooser = f.chooser();
         QVERIFY(chooser && !chooser->isVisible());
