@@ -62,6 +62,14 @@ QStringList Texts(const CellGrid& grid);
 // wrong.
 QString CaptionFontProblem(const QWidget* window);
 
+// Places and sizes are pinned in pixels at 96 dpi, the offscreen platform's; on a screen of
+// another logical dpi the test is skipped.
+#define SKIP_UNLESS_96_DPI(widget)                                                                 \
+    do {                                                                                           \
+        if ((widget)->logicalDpiX() != 96 || (widget)->logicalDpiY() != 96)                        \
+            QSKIP("pixel places are pinned at 96 dpi and this screen has another");                \
+    } while (false)
+
 // The main window of one test, shown and active, and the message boxes it showed.
 class WindowFixture {
 public:

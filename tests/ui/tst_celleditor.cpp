@@ -131,12 +131,44 @@ private slots:
         f.clickCell("mDataGridA", 1, 1);
         QLineEdit* box = f.box("tInputA");
         QCOMPARE(box->geometry(), EditorPlace(*a, 1, 1));
-        const QRect cell(a->viewport()->mapTo(box->parentWidget(), a->CellRect(1, 1).topLeft()),
-                         a->CellRect(1, 1).size());
-        const int overhang = twips::ToPixels(45, twips::Dpi(a));
-        QVERIFY(overhang > 0);
-        QVERIFY(qAbs(box->geometry().right() - (cell.right() + overhang)) <= 1);
-        QVERIFY(qAbs(box->geometry().bottom() - (cell.bottom() + overhang)) <= 1);
+        // The cell with its grid line, which the view's cell rectangle leaves out.
+        const QRect cell =
+            QRect(a->viewport()->mapTo(box->parentWidget(), a->CellRect(1, 1).topLeft()),
+                  a->CellRect(1, 1).size())
+                .adjusted(0, 0, 1, 1);
+        SKIP_UNLESS_96_DPI(a);
+        // 45 twips are 3 pixels.
+        QCOMPARE(box->geometry().right(), cell.right() + 3);
+        QCOMPARE(box->geometry().bottom(), cell.bottom() + 3);
+    }
+
+    // The editor's place at 96 dpi. Grid A lies at (240, 1080) twips and B at (4920, 1080),
+    // their cells begin one pixel (15 twips) inside the frame, and a cell is 560 x 280 twips.
+    void editorLiesOverTheCell_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QRect>("pixels");
+        // Left 240 + 15 + 45 = 300 twips, top 1080 + 15 + 45 = 1140: (20, 76) px.
+        QTest::newRow("A (0, 0)") << "mDataGridA" << 0 << 0 << QRect(20, 76, 37, 19);
+        // Row 1 begins 19 px (280 twips rounded) further down: 1080 + 300 + 45 = 1425 twips.
+        QTest::newRow("A (1, 0)") << "mDataGridA" << 1 << 0 << QRect(20, 95, 37, 19);
+        // Column 1 begins 37 px further right: 240 + 570 + 45 = 855 twips.
+        QTest::newRow("A (0, 1)") << "mDataGridA" << 0 << 1 << QRect(57, 76, 37, 19);
+        QTest::newRow("A (1, 1)") << "mDataGridA" << 1 << 1 << QRect(57, 95, 37, 19);
+        QTest::newRow("B (1, 1)") << "mDataGridB" << 1 << 1 << QRect(369, 95, 37, 19);
+    }
+    void editorLiesOverTheCell() {
+        QFETCH(QString, grid);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QRect, pixels);
+        const QByteArray name = grid.toLatin1();
+        f.clickCell(name.constData(), row, col);
+        QLineEdit* box = f.box(grid == "mDataGridA" ? "tInputA" : "tInputB");
+        QVERIFY(box->isVisible());
+        SKIP_UNLESS_96_DPI(box);
+        QCOMPARE(box->geometry(), pixels);
     }
 
     void boxFollowsAScrolledGrid() {

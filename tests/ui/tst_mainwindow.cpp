@@ -1,7 +1,6 @@
 #include "support/WindowFixture.h"
 
 #include "ui/GridModel.h"
-#include "ui/Twips.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -37,68 +36,66 @@ private slots:
         QVERIFY(f.chooser() == nullptr);
     }
 
+    // Places at 96 dpi: twips x 96 / 1440, rounded half away from zero.
     void controlsSitAtTheirDesignedPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QRect>("pixels");
         QTest::newRow("tOutputR") << "tOutputR"
-                                  << "" << QRect(4680, 4320, 1815, 285);
+                                  << "" << QRect(312, 288, 121, 19);
         QTest::newRow("Command1") << "Command1"
-                                  << "Functions" << QRect(6000, 4920, 855, 1335);
+                                  << "Functions" << QRect(400, 328, 57, 89);
         QTest::newRow("cExit") << "cExit"
-                               << "Exit" << QRect(8040, 5640, 975, 375);
+                               << "Exit" << QRect(536, 376, 65, 25);
         QTest::newRow("cEnterB") << "cEnterB"
-                                 << "E" << QRect(8880, 480, 255, 375);
+                                 << "E" << QRect(592, 32, 17, 25);
         QTest::newRow("cEnterA") << "cEnterA"
-                                 << "E" << QRect(4200, 480, 255, 375);
+                                 << "E" << QRect(280, 32, 17, 25);
         QTest::newRow("cAdd") << "cAdd"
-                              << "Evaluate" << QRect(8040, 5040, 975, 375);
+                              << "Evaluate" << QRect(536, 336, 65, 25);
         QTest::newRow("tColumnsB") << "tColumnsB"
-                                   << "2" << QRect(8400, 570, 375, 285);
+                                   << "2" << QRect(560, 38, 25, 19);
         QTest::newRow("tRowsB") << "tRowsB"
-                                << "2" << QRect(6240, 570, 375, 285);
+                                << "2" << QRect(416, 38, 25, 19);
         QTest::newRow("mDataGridA") << "mDataGridA"
-                                    << "" << QRect(240, 1080, 4215, 2295);
+                                    << "" << QRect(16, 72, 281, 153);
         QTest::newRow("tColumnsA") << "tColumnsA"
-                                   << "2" << QRect(3720, 570, 375, 285);
+                                   << "2" << QRect(248, 38, 25, 19);
         QTest::newRow("tRowsA") << "tRowsA"
-                                << "2" << QRect(1560, 570, 375, 285);
+                                << "2" << QRect(104, 38, 25, 19);
         QTest::newRow("mDataGridB") << "mDataGridB"
-                                    << "" << QRect(4920, 1080, 4215, 2295);
+                                    << "" << QRect(328, 72, 281, 153);
         QTest::newRow("mDataGridR") << "mDataGridR"
-                                    << "" << QRect(240, 4320, 4215, 2295);
+                                    << "" << QRect(16, 288, 281, 153);
         QTest::newRow("lResult") << "lResult"
-                                 << "RESULT:" << QRect(240, 3840, 735, 255);
+                                 << "RESULT:" << QRect(16, 256, 49, 17);
         QTest::newRow("lOperandB") << "lOperandB"
-                                   << "OPERAND B:" << QRect(4920, 240, 1095, 255);
+                                   << "OPERAND B:" << QRect(328, 16, 73, 17);
         QTest::newRow("lOperandA") << "lOperandA"
-                                   << "OPERAND A:" << QRect(240, 240, 1095, 255);
+                                   << "OPERAND A:" << QRect(16, 16, 73, 17);
         QTest::newRow("lColumnsB") << "lColumnsB"
-                                   << "Number Of Columns:" << QRect(6840, 600, 1455, 255);
+                                   << "Number Of Columns:" << QRect(456, 40, 97, 17);
         QTest::newRow("lRowsB") << "lRowsB"
-                                << "Number Of Rows:" << QRect(4920, 630, 1335, 255);
+                                << "Number Of Rows:" << QRect(328, 42, 89, 17);
         QTest::newRow("lColumnsA") << "lColumnsA"
-                                   << "Number Of Columns:" << QRect(2160, 600, 1455, 255);
+                                   << "Number Of Columns:" << QRect(144, 40, 97, 17);
         QTest::newRow("lRowsA") << "lRowsA"
-                                << "Number Of Rows:" << QRect(240, 600, 1335, 255);
+                                << "Number Of Rows:" << QRect(16, 40, 89, 17);
     }
     void controlsSitAtTheirDesignedPlaces() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        QFETCH(QRect, twips);
+        QFETCH(QRect, pixels);
         QWidget* control = f.child(name.toLatin1().constData());
         QVERIFY(control->isVisible());
-        const double dpi = twips::Dpi(control);
-        const QRect expected(twips::ToPixels(twips.x(), dpi), twips::ToPixels(twips.y(), dpi),
-                             twips::ToPixels(twips.width(), dpi),
-                             twips::ToPixels(twips.height(), dpi));
-        QCOMPARE(control->geometry(), expected);
         if (auto* b = qobject_cast<QPushButton*>(control))
             QCOMPARE(b->text(), caption);
         else if (auto* e = qobject_cast<QLineEdit*>(control))
             QCOMPARE(e->text(), caption);
         else if (auto* l = qobject_cast<QLabel*>(control))
             QCOMPARE(l->text(), caption);
+        SKIP_UNLESS_96_DPI(control);
+        QCOMPARE(control->geometry(), pixels);
     }
 
     void captionsShareOneFontThatFits() { QCOMPARE(CaptionFontProblem(f.window.get()), QString()); }
@@ -130,13 +127,13 @@ private slots:
     }
 
     void clientAreaAndLine() {
-        const double dpi = twips::Dpi(f.window.get());
-        QCOMPARE(f.window->centralWidget()->size(),
-                 QSize(twips::ToPixels(9135, dpi), twips::ToPixels(6810, dpi)));
+        SKIP_UNLESS_96_DPI(f.window);
+        // 9135 x 6810 twips; the line runs from (0, 3600) to (9000, 3600).
+        QCOMPARE(f.window->centralWidget()->size(), QSize(609, 454));
         QWidget* line = f.child("Line1");
         QCOMPARE(line->x(), 0);
-        QCOMPARE(line->y(), twips::ToPixels(3600, dpi));
-        QCOMPARE(line->width(), twips::ToPixels(9000, dpi));
+        QCOMPARE(line->y(), 240);
+        QCOMPARE(line->width(), 600);
     }
 
     void tabVisitsControlsInDesignedOrder() {
