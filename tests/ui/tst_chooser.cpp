@@ -336,17 +336,24 @@ private slots:
         f.click("Command1");
         f.choose("oInverse");
         bool cancelled = false;
+        QString label;
+        QStringList buttons;
         QTimer stopper;
         QObject::connect(&stopper, &QTimer::timeout, [&] {
             auto* progress = f.window->findChild<QProgressDialog*>("progress");
             if (progress && progress->isVisible() && !cancelled) {
                 cancelled = true;
+                label = progress->labelText();
+                for (const QPushButton* button : progress->findChildren<QPushButton*>())
+                    buttons << button->text();
                 progress->cancel();
             }
         });
         stopper.start(20);
         f.click("cAdd");
         QVERIFY(cancelled);
+        QCOMPARE(label, QString("Evaluating, Please Wait"));
+        QCOMPARE(buttons, QStringList({"Cancel"}));
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(Snapshot(*f.grid("mDataGridR")), r);
         QVERIFY(f.window->findChild<QProgressDialog*>("progress") == nullptr);
