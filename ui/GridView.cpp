@@ -55,10 +55,7 @@ std::int32_t GridView::Rows() const {
 void GridView::SetRows(std::int32_t rows) {
     const QModelIndex current = currentIndex();
     model_->SetRows(rows);
-    if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
-        setCurrentIndex(
-            model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
-                          std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+    KeepACurrentCell(current);
 }
 
 std::int32_t GridView::Cols() const {
@@ -68,10 +65,15 @@ std::int32_t GridView::Cols() const {
 void GridView::SetCols(std::int32_t cols) {
     const QModelIndex current = currentIndex();
     model_->SetCols(cols);
+    KeepACurrentCell(current);
+}
+
+void GridView::KeepACurrentCell(const QModelIndex& before) {
+    // A shrink that removed the current cell makes the nearest remaining cell current.
     if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
         setCurrentIndex(
-            model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
-                          std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+            model_->index(std::min(std::max(before.row(), 0), model_->rowCount() - 1),
+                          std::min(std::max(before.column(), 0), model_->columnCount() - 1)));
 }
 
 std::string GridView::TextMatrix(std::int32_t row, std::int32_t col) const {

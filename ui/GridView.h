@@ -50,6 +50,8 @@ protected:
 
 private:
     double dpi() const;
+    // After a resize: the grid has a current cell whenever it has cells.
+    void KeepACurrentCell(const QModelIndex& before);
 
     GridModel* model_;
     float left_ = 0.0f;

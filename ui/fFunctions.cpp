@@ -1,11 +1,10 @@
 #include "ui/fFunctions.h"
 
-#include "ui/DialogFont.h"
+#include "ui/Captions.h"
 #include "ui/Twips.h"
 #include "ui/WindowTexts.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -152,10 +151,7 @@ fFunctions::fFunctions()
         twips::PlaceControl(option, design.place);
         // The caption is a separate label; a screen reader still hears it on the button.
         option->setAccessibleName(design.caption);
-        auto* label = new QLabel(design.caption, this);
-        label->setObjectName(design.label);
-        twips::PlaceControl(label, design.labelPlace);
-        label->setBuddy(option);
+        AddCaption(this, design.label, design.caption, design.labelPlace, option);
         options_[i] = option;
     }
     options_[0]->setChecked(true);
@@ -164,10 +160,7 @@ fFunctions::fFunctions()
         auto* box = new QLineEdit(design.text, this);
         box->setObjectName(design.name);
         twips::PlaceControl(box, design.place);
-        auto* label = new QLabel(design.caption, this);
-        label->setObjectName(design.label);
-        twips::PlaceControl(label, design.labelPlace);
-        label->setBuddy(box);
+        AddCaption(this, design.label, design.caption, design.labelPlace, box);
         if (design.accessibleName)
             box->setAccessibleName(design.accessibleName);
         boxes_[static_cast<std::size_t>(design.box)] = box;

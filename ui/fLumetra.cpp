@@ -1,6 +1,6 @@
 #include "ui/fLumetra.h"
 
-#include "ui/DialogFont.h"
+#include "ui/Captions.h"
 #include "ui/GridView.h"
 #include "ui/Twips.h"
 #include "ui/WindowTexts.h"
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,12 +84,6 @@ void fLumetra::BuildControls() {
         b->setAutoDefault(false);
         return b;
     };
-    auto label = [&](const char* name, const char* caption, const twips::Rect& place) {
-        auto* lab = new QLabel(caption, client);
-        lab->setObjectName(name);
-        twips::PlaceControl(lab, place);
-        return lab;
-    };
     auto grid = [&](const char* name, const char* accessible, const twips::Rect& place) {
         auto* g = new GridView(client);
         g->setObjectName(name);
@@ -122,9 +115,9 @@ void fLumetra::BuildControls() {
     tRowsA_ = textBox("tRowsA", "2", {1560, 570, 375, 285});
     mDataGridB_ = grid("mDataGridB", wintext::kGridBName, {4920, 1080, 4215, 2295});
     mDataGridR_ = grid("mDataGridR", wintext::kGridRName, {240, 4320, 4215, 2295});
-    label("lResult", "RESULT:", {240, 3840, 735, 255})->setBuddy(mDataGridR_);
-    label("lOperandB", "OPERAND B:", {4920, 240, 1095, 255})->setBuddy(mDataGridB_);
-    label("lOperandA", "OPERAND A:", {240, 240, 1095, 255})->setBuddy(mDataGridA_);
+    AddCaption(client, "lResult", "RESULT:", {240, 3840, 735, 255}, mDataGridR_);
+    AddCaption(client, "lOperandB", "OPERAND B:", {4920, 240, 1095, 255}, mDataGridB_);
+    AddCaption(client, "lOperandA", "OPERAND A:", {240, 240, 1095, 255}, mDataGridA_);
 
     Line1_ = new QFrame(client);
     Line1_->setObjectName("Line1");
@@ -133,10 +126,10 @@ void fLumetra::BuildControls() {
     Line1_->setLineWidth(1);
     Line1_->setGeometry(0, twips::ToPixels(3600, dpi), twips::ToPixels(9000, dpi), 1);
 
-    label("lColumnsB", "Number Of Columns:", {6840, 600, 1455, 255})->setBuddy(tColumnsB_);
-    label("lRowsB", "Number Of Rows:", {4920, 630, 1335, 255})->setBuddy(tRowsB_);
-    label("lColumnsA", "Number Of Columns:", {2160, 600, 1455, 255})->setBuddy(tColumnsA_);
-    label("lRowsA", "Number Of Rows:", {240, 600, 1335, 255})->setBuddy(tRowsA_);
+    AddCaption(client, "lColumnsB", "Number Of Columns:", {6840, 600, 1455, 255}, tColumnsB_);
+    AddCaption(client, "lRowsB", "Number Of Rows:", {4920, 630, 1335, 255}, tRowsB_);
+    AddCaption(client, "lColumnsA", "Number Of Columns:", {2160, 600, 1455, 255}, tColumnsA_);
+    AddCaption(client, "lRowsA", "Number Of Rows:", {240, 600, 1335, 255}, tRowsA_);
     // A size box is named by its label; the description tells the two operands apart.
     for (QLineEdit* box : {tRowsA_, tColumnsA_})
         box->setAccessibleDescription(wintext::kSizeOfADescription);
@@ -218,39 +211,32 @@ void fLumetra::Load() {
 
 void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsBox) {
     const NumberFormat format = Format();
+    // Reads one size box and hands a valid count on; a box that is no number is emptied.
+    const auto apply = [&](QLineEdit* box, const char* notNumeric, const char* outOfRange,
+                           auto resize) {
+        const auto value = ParseNumericText(box->text().toStdString(), format);
+        if (!value) {
+            box->clear();
+            ShowErrorBox(messages_, notNumeric);
+            return;
+        }
+        const double whole = RoundHalfEven(*value);
+        if (whole < 1 || whole > kMaxGridCount) {
+            ShowErrorBox(messages_, outOfRange);
+            return;
+        }
+        resize(static_cast<std::int32_t>(whole));
+    };
     // The rows half and the columns half are independent: a refused rows box does not stop
     // the columns.
-    const auto count = [&](QLineEdit* box) -> std::optional<std::int32_t> {
-        const auto value = ParseNumericText(box->text().toStdString(), format);
-        if (!value)
-            return std::nullopt;
-        const double whole = RoundHalfEven(*value);
-        if (whole < 1 || whole > kMaxGridCount)
-            return 0;
-        return static_cast<std::int32_t>(whole);
-    };
-
-    const auto rows = count(rowsBox);
-    if (!rows) {
-        rowsBox->clear();
-        ShowErrorBox(messages_, wintext::kNumericRows);
-    } else if (*rows == 0) {
-        ShowErrorBox(messages_, wintext::kRowsRange);
-    } else {
-        grid->SetRows(*rows);
+    apply(rowsBox, wintext::kNumericRows, wintext::kRowsRange, [grid](std::int32_t rows) {
+        grid->SetRows(rows);
         FormatRows(*grid, grid->Rows());
-    }
-
-    const auto cols = count(columnsBox);
-    if (!cols) {
-        columnsBox->clear();
-        ShowErrorBox(messages_, wintext::kNumericColumns);
-    } else if (*cols == 0) {
-        ShowErrorBox(messages_, wintext::kColumnsRange);
-    } else {
-        grid->SetCols(*cols);
+    });
+    apply(columnsBox, wintext::kNumericColumns, wintext::kColumnsRange, [grid](std::int32_t cols) {
+        grid->SetCols(cols);
         FormatColumns(*grid, grid->Cols());
-    }
+    });
 }
 
 void fLumetra::ShowAbout() {

@@ -11,7 +11,6 @@
 class GridView;
 class QAction;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;

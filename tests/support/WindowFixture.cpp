@@ -79,6 +79,16 @@ QString CaptionFontProblem(const QWidget* window) {
     return {};
 }
 
+QString ControlText(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (const auto* box = qobject_cast<const QLineEdit*>(control))
+        return box->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    return {};
+}
+
 void WindowFixture::open() {
     window.reset();
     boxes.seen.clear();
@@ -113,6 +123,13 @@ void WindowFixture::fillGrid(const char* gridName, int rows, int cols,
     g->SetCols(cols);
     for (int k = 0; k < rows * cols; ++k)
         g->SetTextMatrix(k / cols, k % cols, texts.value(k).toStdString());
+}
+
+void WindowFixture::enterSize(char operand, const QString& rows, const QString& columns) const {
+    const QByteArray side(1, operand);
+    box(("tRows" + side).constData())->setText(rows);
+    box(("tColumns" + side).constData())->setText(columns);
+    click(("cEnter" + side).constData());
 }
 
 void WindowFixture::choose(const char* option) const {

@@ -61,6 +61,8 @@ QStringList Texts(const CellGrid& grid);
 // it, and half a point more, up to the window's own size, would not fit them all; else what is
 // wrong.
 QString CaptionFontProblem(const QWidget* window);
+// What a control shows as its caption or text: a label's, a box's, a button's; else nothing.
+QString ControlText(const QWidget* control);
 
 // Places and sizes are pinned in pixels at 96 dpi, the offscreen platform's; on a screen of
 // another logical dpi the test is skipped.
@@ -95,6 +97,8 @@ public:
     // Clicks the cell and types the text into the editor that opens over it.
     void typeCell(const char* gridName, int row, int col, const QString& text) const;
     void fillGrid(const char* gridName, int rows, int cols, const QStringList& texts) const;
+    // Types the size boxes of operand 'A' or 'B' and presses its "E" button.
+    void enterSize(char operand, const QString& rows, const QString& columns) const;
     fFunctions* chooser() const { return window->chooser(); }
     void choose(const char* option) const;
 

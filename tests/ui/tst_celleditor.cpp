@@ -173,9 +173,7 @@ private slots:
 
     void boxFollowsAScrolledGrid() {
         GridView* b = f.grid("mDataGridB");
-        f.box("tRowsB")->setText("40");
-        f.box("tColumnsB")->setText("30");
-        f.click("cEnterB");
+        f.enterSize('B', "40", "30");
         b->scrollTo(b->model()->index(39, 29));
         QVERIFY(b->verticalScrollBar()->value() > 0);
         QVERIFY(b->horizontalScrollBar()->value() > 0);

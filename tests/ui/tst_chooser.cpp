@@ -146,12 +146,7 @@ private slots:
         f.click("Command1");
         QWidget* control = f.chooser()->findChild<QWidget*>(name);
         QVERIFY(control && control->isVisible());
-        if (auto* l = qobject_cast<QLabel*>(control))
-            QCOMPARE(l->text(), text);
-        else if (auto* e = qobject_cast<QLineEdit*>(control))
-            QCOMPARE(e->text(), text);
-        else
-            QCOMPARE(qobject_cast<QRadioButton*>(control)->text(), text);
+        QCOMPARE(ControlText(control), text);
         SKIP_UNLESS_96_DPI(control);
         QCOMPARE(control->geometry(), pixels);
     }

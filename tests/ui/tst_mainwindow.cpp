@@ -88,12 +88,7 @@ private slots:
         QFETCH(QRect, pixels);
         QWidget* control = f.child(name.toLatin1().constData());
         QVERIFY(control->isVisible());
-        if (auto* b = qobject_cast<QPushButton*>(control))
-            QCOMPARE(b->text(), caption);
-        else if (auto* e = qobject_cast<QLineEdit*>(control))
-            QCOMPARE(e->text(), caption);
-        else if (auto* l = qobject_cast<QLabel*>(control))
-            QCOMPARE(l->text(), caption);
+        QCOMPARE(ControlText(control), caption);
         SKIP_UNLESS_96_DPI(control);
         QCOMPARE(control->geometry(), pixels);
     }
@@ -200,9 +195,7 @@ private slots:
     void enterResizesAndKeepsTexts() {
         GridView* a = f.grid("mDataGridA");
         f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
-        f.box("tRowsA")->setText("3");
-        f.box("tColumnsA")->setText("4");
-        f.click("cEnterA");
+        f.enterSize('A', "3", "4");
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(a->Rows(), 3);
         QCOMPARE(a->Cols(), 4);
@@ -215,12 +208,8 @@ private slots:
             QCOMPARE(a->RowHeight(r), 280);
         // Shrinking and growing back: the third row and column come back empty.
         a->SetTextMatrix(2, 2, "9");
-        f.box("tRowsA")->setText("2");
-        f.box("tColumnsA")->setText("2");
-        f.click("cEnterA");
-        f.box("tRowsA")->setText("3");
-        f.box("tColumnsA")->setText("3");
-        f.click("cEnterA");
+        f.enterSize('A', "2", "2");
+        f.enterSize('A', "3", "3");
         QCOMPARE(Texts(*a), QStringList({"1", "2", "", "3", "4", "", "", "", ""}));
         QCOMPARE(Snapshot(*f.grid("mDataGridB")).rows, 2);
     }
@@ -294,9 +283,7 @@ private slots:
         QFETCH(int, cols);
         QFETCH(QString, rowsAfter);
         QFETCH(QString, columnsAfter);
-        f.box("tRowsA")->setText(rowsText);
-        f.box("tColumnsA")->setText(columnsText);
-        f.click("cEnterA");
+        f.enterSize('A', rowsText, columnsText);
         const QList<SeenBox> seen = f.takeBoxes();
         QCOMPARE(BoxTexts(seen), messages);
         for (const SeenBox& box : seen) {
@@ -317,9 +304,7 @@ private slots:
     void largestGridIsSizedAndShrunkBack() {
         GridView* b = f.grid("mDataGridB");
         f.fillGrid("mDataGridB", 2, 2, {"1", "2", "3", "4"});
-        f.box("tRowsB")->setText("32767");
-        f.box("tColumnsB")->setText("32767");
-        f.click("cEnterB");
+        f.enterSize('B', "32767", "32767");
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(b->Rows(), 32767);
         QCOMPARE(b->Cols(), 32767);
@@ -327,9 +312,7 @@ private slots:
         QCOMPARE(b->ColWidth(32766), 560);
         QCOMPARE(b->TextMatrix(32766, 32766), std::string());
         QCOMPARE(b->gridModel()->store().TextCellCount(), std::size_t(4));
-        f.box("tRowsB")->setText("2");
-        f.box("tColumnsB")->setText("2");
-        f.click("cEnterB");
+        f.enterSize('B', "2", "2");
         QCOMPARE(Texts(*b), QStringList({"1", "2", "3", "4"}));
     }
 

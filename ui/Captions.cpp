@@ -1,4 +1,4 @@
-#include "ui/DialogFont.h"
+#include "ui/Captions.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -12,6 +12,15 @@ void UseDialogFont(QWidget* window) {
         font.setPointSizeF(kDialogPointSize);
         window->setFont(font);
     }
+}
+
+QLabel* AddCaption(QWidget* parent, const char* name, const char* caption, const twips::Rect& place,
+                   QWidget* buddy) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    twips::PlaceControl(label, place);
+    label->setBuddy(buddy);
+    return label;
 }
 
 void FitCaptions(QWidget* window) {
