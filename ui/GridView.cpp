@@ -41,12 +41,11 @@ double GridView::dpi() const {
     return twips::Dpi(this);
 }
 
-void GridView::SetPlaceTwips(float left, float top, float width, float height) {
-    left_ = left;
-    top_ = top;
-    const double d = dpi();
-    setGeometry(twips::ToPixels(left, d), twips::ToPixels(top, d), twips::ToPixels(width, d),
-                twips::ToPixels(height, d));
+void GridView::SetPlaceTwips(const twips::Rect& place) {
+    // A grid's left and top are single-precision numbers.
+    left_ = static_cast<float>(place.left);
+    top_ = static_cast<float>(place.top);
+    twips::PlaceControl(this, place);
 }
 
 std::int32_t GridView::Rows() const {
@@ -56,10 +55,7 @@ std::int32_t GridView::Rows() const {
 void GridView::SetRows(std::int32_t rows) {
     const QModelIndex current = currentIndex();
     model_->SetRows(rows);
-    if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
-        setCurrentIndex(
-            model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
-                          std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+    KeepACurrentCell(current);
 }
 
 std::int32_t GridView::Cols() const {
@@ -69,10 +65,15 @@ std::int32_t GridView::Cols() const {
 void GridView::SetCols(std::int32_t cols) {
     const QModelIndex current = currentIndex();
     model_->SetCols(cols);
+    KeepACurrentCell(current);
+}
+
+void GridView::KeepACurrentCell(const QModelIndex& before) {
+    // A shrink that removed the current cell makes the nearest remaining cell current.
     if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
         setCurrentIndex(
-            model_->index(std::min(std::max(current.row(), 0), model_->rowCount() - 1),
-                          std::min(std::max(current.column(), 0), model_->columnCount() - 1)));
+            model_->index(std::min(std::max(before.row(), 0), model_->rowCount() - 1),
+                          std::min(std::max(before.column(), 0), model_->columnCount() - 1)));
 }
 
 std::string GridView::TextMatrix(std::int32_t row, std::int32_t col) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Twips.h"
+
 #include "evaluate/CellGrid.h"
 
 #include <QTableView>
@@ -14,7 +16,7 @@ public:
     explicit GridView(QWidget* parent = nullptr);
 
     // Places the grid in its parent, in twips.
-    void SetPlaceTwips(float left, float top, float width, float height);
+    void SetPlaceTwips(const twips::Rect& place);
 
     std::int32_t Rows() const override;
     void SetRows(std::int32_t rows) override;
@@ -48,6 +50,8 @@ protected:
 
 private:
     double dpi() const;
+    // After a resize: the grid has a current cell whenever it has cells.
+    void KeepACurrentCell(const QModelIndex& before);
 
     GridModel* model_;
     float left_ = 0.0f;

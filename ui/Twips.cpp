@@ -1,11 +1,10 @@
 #include "ui/Twips.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace twips {
@@ -26,23 +25,23 @@ double FromPixels(int pixels, double dpi) {
     return std::round(pixels * 1440.0 / dpi);
 }
 
-} // namespace twips
+void PlaceControl(QWidget* control, const Rect& place) {
+    const double dpi = Dpi(control);
+    control->setGeometry(ToPixels(place.left, dpi), ToPixels(place.top, dpi),
+                         ToPixels(place.width, dpi), ToPixels(place.height, dpi));
+}
 
-void UseDialogFont(QWidget* window) {
-    QFont font = window->font();
-    if (font.pointSizeF() > kDialogPointSize) {
-        font.setPointSizeF(kDialogPointSize);
-        window->setFont(font);
+void PlaceWindow(QWidget* window, double left, double top) {
+    const double dpi = Dpi(window);
+    QPoint place(ToPixels(left, dpi), ToPixels(top, dpi));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), area.left(),
+                              std::max(area.left(), area.right() - window->width())));
+        place.setY(std::clamp(place.y(), area.top(),
+                              std::max(area.top(), area.bottom() - window->height())));
     }
+    window->move(place);
 }
 
-void FitCaption(QLabel* label) {
-    // The smallest font that stays readable; below it the caption is clipped instead.
-    constexpr double kSmallestPointSize = 6.0;
-    QFont font = label->font();
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() &&
-           font.pointSizeF() - 0.5 >= kSmallestPointSize)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    if (font != label->font())
-        label->setFont(font);
-}
+} // namespace twips

@@ -1,24 +1,21 @@
 #include "ui/fFunctions.h"
 
+#include "ui/Captions.h"
 #include "ui/Twips.h"
+#include "ui/WindowTexts.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
 
-struct Place {
-    int left, top, width, height;
-};
-
 struct OptionDesign {
     const char* name;
-    Place place;
+    twips::Rect place;
     const char* label;
     const char* caption;
-    Place labelPlace;
+    twips::Rect labelPlace;
 };
 
 constexpr OptionDesign kOptions[fFunctions::kOptionCount] = {
@@ -76,11 +73,12 @@ struct BoxDesign {
     ChooserBox box;
     const char* name;
     const char* text;
-    Place place;
+    twips::Rect place;
     const char* label;
     const char* caption;
-    Place labelPlace;
-    bool labelBefore; // the label stands left of its box
+    twips::Rect labelPlace;
+    // What a screen reader calls the box where its label alone does not tell it apart.
+    const char* accessibleName;
 };
 
 constexpr BoxDesign kBoxes[] = {
@@ -91,7 +89,7 @@ constexpr BoxDesign kBoxes[] = {
      "lExcahngeRows1",
      "R1:",
      {3240, 600, 255, 255},
-     true},
+     nullptr},
     {ChooserBox::ExchangeRows2,
      "tExchangeRows2",
      "2",
@@ -99,7 +97,7 @@ constexpr BoxDesign kBoxes[] = {
      "lExchangeRows2",
      "R2:",
      {3960, 600, 255, 255},
-     true},
+     nullptr},
     {ChooserBox::ExchangeColumns1,
      "tExchangeColumns1",
      "1",
@@ -107,7 +105,7 @@ constexpr BoxDesign kBoxes[] = {
      "lExchangeRows1",
      "C1:",
      {3240, 960, 255, 255},
-     true},
+     nullptr},
     {ChooserBox::ExchangeColumns2,
      "tExchangeColumns2",
      "2",
@@ -115,7 +113,7 @@ constexpr BoxDesign kBoxes[] = {
      "lExchangeColumns2",
      "C2:",
      {3960, 960, 255, 255},
-     true},
+     nullptr},
     {ChooserBox::RotateRight,
      "tRotateRight",
      "1",
@@ -123,7 +121,7 @@ constexpr BoxDesign kBoxes[] = {
      "lRotateRightTimes",
      "Times",
      {3480, 1320, 615, 255},
-     false},
+     wintext::kRotateRightTimesName},
     {ChooserBox::RotateBottom,
      "tRotateBottom",
      "1",
@@ -131,13 +129,8 @@ constexpr BoxDesign kBoxes[] = {
      "lRotateBottomTimes",
      "Times",
      {3480, 1680, 495, 255},
-     false},
+     wintext::kRotateBottomTimesName},
 };
-
-QRect PixelRect(const Place& p, double dpi) {
-    return QRect(twips::ToPixels(p.left, dpi), twips::ToPixels(p.top, dpi),
-                 twips::ToPixels(p.width, dpi), twips::ToPixels(p.height, dpi));
-}
 
 } // namespace
 
@@ -146,6 +139,7 @@ fFunctions::fFunctions()
                            Qt::WindowCloseButtonHint) {
     setObjectName("fFunctions");
     setWindowTitle(QString());
+    setAccessibleName(wintext::kChooserName);
     UseDialogFont(this);
     const double dpi = twips::Dpi(this);
     setFixedSize(twips::ToPixels(4755, dpi), twips::ToPixels(4740, dpi));
@@ -154,14 +148,10 @@ fFunctions::fFunctions()
         const OptionDesign& design = kOptions[i];
         auto* option = new QRadioButton(this);
         option->setObjectName(design.name);
-        option->setGeometry(PixelRect(design.place, dpi));
+        twips::PlaceControl(option, design.place);
         // The caption is a separate label; a screen reader still hears it on the button.
         option->setAccessibleName(design.caption);
-        auto* label = new QLabel(design.caption, this);
-        label->setObjectName(design.label);
-        label->setGeometry(PixelRect(design.labelPlace, dpi));
-        FitCaption(label);
-        label->setBuddy(option);
+        AddCaption(this, design.label, design.caption, design.labelPlace, option);
         options_[i] = option;
     }
     options_[0]->setChecked(true);
@@ -169,16 +159,15 @@ fFunctions::fFunctions()
     for (const BoxDesign& design : kBoxes) {
         auto* box = new QLineEdit(design.text, this);
         box->setObjectName(design.name);
-        box->setGeometry(PixelRect(design.place, dpi));
-        auto* label = new QLabel(design.caption, this);
-        label->setObjectName(design.label);
-        label->setGeometry(PixelRect(design.labelPlace, dpi));
-        FitCaption(label);
-        label->setBuddy(box);
+        twips::PlaceControl(box, design.place);
+        AddCaption(this, design.label, design.caption, design.labelPlace, box);
+        if (design.accessibleName)
+            box->setAccessibleName(design.accessibleName);
         boxes_[static_cast<std::size_t>(design.box)] = box;
     }
     for (int i = 0; i + 1 < kOptionCount; ++i)
         setTabOrder(options_[i], options_[i + 1]);
+    FitCaptions(this);
 }
 
 std::optional<fFunctions::Option> fFunctions::SelectedOption() const {

@@ -1,28 +1,24 @@
 #include "ui/fLumetra.h"
 
-#include "ui/AboutText.h"
+#include "ui/Captions.h"
 #include "ui/GridView.h"
 #include "ui/Twips.h"
+#include "ui/WindowTexts.h"
 #include "ui/fFunctions.h"
 
 #include "evaluate/GridExchange.h"
 #include "evaluate/NumberText.h"
-#include "evaluate/cEvaluate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
-#include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -32,16 +28,6 @@ constexpr int kClientLeft = 3105;
 constexpr int kClientTop = 2685;
 constexpr int kChooserLeft = 5280;
 constexpr int kChooserTop = 3720;
-
-constexpr char kNumericRows[] = "Enter Numeric Value For Number Of Rows";
-constexpr char kNumericColumns[] = "Enter Numeric Value For Number Of Columns";
-constexpr char kRowsRange[] = "Enter A Number Of Rows From 1 To 32767";
-constexpr char kColumnsRange[] = "Enter A Number Of Columns From 1 To 32767";
-
-QRect PixelRect(int left, int top, int width, int height, double dpi) {
-    return QRect(twips::ToPixels(left, dpi), twips::ToPixels(top, dpi), twips::ToPixels(width, dpi),
-                 twips::ToPixels(height, dpi));
-}
 
 // A text converted to a 32-bit whole number, halves to even; nothing when it is out of range.
 std::optional<std::int32_t> WholeNumber(double value) {
@@ -54,11 +40,12 @@ std::optional<std::int32_t> WholeNumber(double value) {
 
 } // namespace
 
-fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this) {
+fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this), progress_(this) {
     setObjectName("fLumetra");
-    setWindowTitle("Form1");
+    setWindowTitle(wintext::kMainTitle);
     UseDialogFont(this);
     BuildControls();
+    FitCaptions(this);
     BuildMenus();
     SetTabOrder();
     Load();
@@ -68,13 +55,7 @@ fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this) {
     const int height = twips::ToPixels(kClientHeight, dpi);
     centralWidget()->resize(width, height);
     resize(width, height + menuBar()->sizeHint().height());
-    QPoint place(twips::ToPixels(kClientLeft, dpi), twips::ToPixels(kClientTop, dpi));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() - width)));
-        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() - height)));
-    }
-    move(place);
+    twips::PlaceWindow(this, kClientLeft, kClientTop);
     tRowsA_->setFocus(Qt::OtherFocusReason);
     qApp->installEventFilter(this);
 }
@@ -90,60 +71,53 @@ void fLumetra::BuildControls() {
     setCentralWidget(client);
     const double dpi = twips::Dpi(this);
 
-    auto textBox = [&](const char* name, const char* text, int l, int t, int w, int h) {
+    auto textBox = [&](const char* name, const char* text, const twips::Rect& place) {
         auto* box = new QLineEdit(text, client);
         box->setObjectName(name);
-        box->setGeometry(PixelRect(l, t, w, h, dpi));
+        twips::PlaceControl(box, place);
         return box;
     };
-    auto button = [&](const char* name, const char* caption, int l, int t, int w, int h) {
+    auto button = [&](const char* name, const char* caption, const twips::Rect& place) {
         auto* b = new QPushButton(caption, client);
         b->setObjectName(name);
-        b->setGeometry(PixelRect(l, t, w, h, dpi));
+        twips::PlaceControl(b, place);
         b->setAutoDefault(false);
         return b;
     };
-    auto label = [&](const char* name, const char* caption, int l, int t, int w, int h) {
-        auto* lab = new QLabel(caption, client);
-        lab->setObjectName(name);
-        lab->setGeometry(PixelRect(l, t, w, h, dpi));
-        FitCaption(lab);
-        return lab;
-    };
-    auto grid = [&](const char* name, const char* accessible, int l, int t, int w, int h) {
+    auto grid = [&](const char* name, const char* accessible, const twips::Rect& place) {
         auto* g = new GridView(client);
         g->setObjectName(name);
         g->setAccessibleName(accessible);
-        g->SetPlaceTwips(l, t, w, h);
+        g->SetPlaceTwips(place);
         return g;
     };
 
-    // Created in the order of the design data, so later controls lie above earlier ones.
-    tOutputR_ = textBox("tOutputR", "", 4680, 4320, 1815, 285);
-    tOutputR_->setAccessibleName("Result cell");
-    Command1_ = button("Command1", "Functions", 6000, 4920, 855, 1335);
-    cExit_ = button("cExit", "Exit", 8040, 5640, 975, 375);
-    tInputB_ = textBox("tInputB", "", 8640, 6480, 495, 285);
-    tInputB_->setAccessibleName("Cell of operand B");
+    // Created back to front: each control lies above those created before it.
+    tOutputR_ = textBox("tOutputR", "", {4680, 4320, 1815, 285});
+    tOutputR_->setAccessibleName(wintext::kResultCellName);
+    Command1_ = button("Command1", "Functions", {6000, 4920, 855, 1335});
+    cExit_ = button("cExit", "Exit", {8040, 5640, 975, 375});
+    tInputB_ = textBox("tInputB", "", {8640, 6480, 495, 285});
+    tInputB_->setAccessibleName(wintext::kCellOfBName);
     tInputB_->hide();
-    tInputA_ = textBox("tInputA", "", 8640, 6240, 495, 285);
-    tInputA_->setAccessibleName("Cell of operand A");
+    tInputA_ = textBox("tInputA", "", {8640, 6240, 495, 285});
+    tInputA_->setAccessibleName(wintext::kCellOfAName);
     tInputA_->hide();
-    cEnterB_ = button("cEnterB", "E", 8880, 480, 255, 375);
-    cEnterB_->setAccessibleDescription("Applies the size boxes of operand B");
-    cEnterA_ = button("cEnterA", "E", 4200, 480, 255, 375);
-    cEnterA_->setAccessibleDescription("Applies the size boxes of operand A");
-    cAdd_ = button("cAdd", "Evaluate", 8040, 5040, 975, 375);
-    tColumnsB_ = textBox("tColumnsB", "2", 8400, 570, 375, 285);
-    tRowsB_ = textBox("tRowsB", "2", 6240, 570, 375, 285);
-    mDataGridA_ = grid("mDataGridA", "OPERAND A:", 240, 1080, 4215, 2295);
-    tColumnsA_ = textBox("tColumnsA", "2", 3720, 570, 375, 285);
-    tRowsA_ = textBox("tRowsA", "2", 1560, 570, 375, 285);
-    mDataGridB_ = grid("mDataGridB", "OPERAND B:", 4920, 1080, 4215, 2295);
-    mDataGridR_ = grid("mDataGridR", "RESULT:", 240, 4320, 4215, 2295);
-    label("lResult", "RESULT:", 240, 3840, 735, 255)->setBuddy(mDataGridR_);
-    label("lOperandB", "OPERAND B:", 4920, 240, 1095, 255)->setBuddy(mDataGridB_);
-    label("lOperandA", "OPERAND A:", 240, 240, 1095, 255)->setBuddy(mDataGridA_);
+    cEnterB_ = button("cEnterB", "E", {8880, 480, 255, 375});
+    cEnterB_->setAccessibleDescription(wintext::kEnterBDescription);
+    cEnterA_ = button("cEnterA", "E", {4200, 480, 255, 375});
+    cEnterA_->setAccessibleDescription(wintext::kEnterADescription);
+    cAdd_ = button("cAdd", "Evaluate", {8040, 5040, 975, 375});
+    tColumnsB_ = textBox("tColumnsB", "2", {8400, 570, 375, 285});
+    tRowsB_ = textBox("tRowsB", "2", {6240, 570, 375, 285});
+    mDataGridA_ = grid("mDataGridA", wintext::kGridAName, {240, 1080, 4215, 2295});
+    tColumnsA_ = textBox("tColumnsA", "2", {3720, 570, 375, 285});
+    tRowsA_ = textBox("tRowsA", "2", {1560, 570, 375, 285});
+    mDataGridB_ = grid("mDataGridB", wintext::kGridBName, {4920, 1080, 4215, 2295});
+    mDataGridR_ = grid("mDataGridR", wintext::kGridRName, {240, 4320, 4215, 2295});
+    AddCaption(client, "lResult", "RESULT:", {240, 3840, 735, 255}, mDataGridR_);
+    AddCaption(client, "lOperandB", "OPERAND B:", {4920, 240, 1095, 255}, mDataGridB_);
+    AddCaption(client, "lOperandA", "OPERAND A:", {240, 240, 1095, 255}, mDataGridA_);
 
     Line1_ = new QFrame(client);
     Line1_->setObjectName("Line1");
@@ -152,15 +126,15 @@ void fLumetra::BuildControls() {
     Line1_->setLineWidth(1);
     Line1_->setGeometry(0, twips::ToPixels(3600, dpi), twips::ToPixels(9000, dpi), 1);
 
-    label("lColumnsB", "Number Of Columns:", 6840, 600, 1455, 255)->setBuddy(tColumnsB_);
-    label("lRowsB", "Number Of Rows:", 4920, 630, 1335, 255)->setBuddy(tRowsB_);
-    label("lColumnsA", "Number Of Columns:", 2160, 600, 1455, 255)->setBuddy(tColumnsA_);
-    label("lRowsA", "Number Of Rows:", 240, 600, 1335, 255)->setBuddy(tRowsA_);
+    AddCaption(client, "lColumnsB", "Number Of Columns:", {6840, 600, 1455, 255}, tColumnsB_);
+    AddCaption(client, "lRowsB", "Number Of Rows:", {4920, 630, 1335, 255}, tRowsB_);
+    AddCaption(client, "lColumnsA", "Number Of Columns:", {2160, 600, 1455, 255}, tColumnsA_);
+    AddCaption(client, "lRowsA", "Number Of Rows:", {240, 600, 1335, 255}, tRowsA_);
     // A size box is named by its label; the description tells the two operands apart.
     for (QLineEdit* box : {tRowsA_, tColumnsA_})
-        box->setAccessibleDescription("Operand A");
+        box->setAccessibleDescription(wintext::kSizeOfADescription);
     for (QLineEdit* box : {tRowsB_, tColumnsB_})
-        box->setAccessibleDescription("Operand B");
+        box->setAccessibleDescription(wintext::kSizeOfBDescription);
 
     editorA_ = {mDataGridA_, tInputA_};
     editorB_ = {mDataGridB_, tInputB_};
@@ -193,16 +167,16 @@ void fLumetra::BuildControls() {
 }
 
 void fLumetra::BuildMenus() {
-    mHelp_ = menuBar()->addMenu("&Help");
+    mHelp_ = menuBar()->addMenu(wintext::kHelpMenu);
     mHelp_->setObjectName("mHelp");
     mHelp_->menuAction()->setObjectName("mHelp");
-    mContents_ = mHelp_->addAction("&Contents");
+    mContents_ = mHelp_->addAction(wintext::kContentsItem);
     mContents_->setObjectName("mContents");
     m1_ = mHelp_->addSeparator();
     m1_->setObjectName("m1");
-    mAboutUs_ = mHelp_->addAction("&About Us");
+    mAboutUs_ = mHelp_->addAction(wintext::kAboutItem);
     mAboutUs_->setObjectName("mAboutUs");
-    mExit_ = menuBar()->addAction("&Exit");
+    mExit_ = menuBar()->addAction(wintext::kExitCommand);
     mExit_->setObjectName("mExit");
     menuBar()->setObjectName("menuBar");
 
@@ -237,64 +211,49 @@ void fLumetra::Load() {
 
 void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsBox) {
     const NumberFormat format = Format();
+    // Reads one size box and hands a valid count on; a box that is no number is emptied.
+    const auto apply = [&](QLineEdit* box, const char* notNumeric, const char* outOfRange,
+                           auto resize) {
+        const auto value = ParseNumericText(box->text().toStdString(), format);
+        if (!value) {
+            box->clear();
+            ShowErrorBox(messages_, notNumeric);
+            return;
+        }
+        const double whole = RoundHalfEven(*value);
+        if (whole < 1 || whole > kMaxGridCount) {
+            ShowErrorBox(messages_, outOfRange);
+            return;
+        }
+        resize(static_cast<std::int32_t>(whole));
+    };
     // The rows half and the columns half are independent: a refused rows box does not stop
     // the columns.
-    const auto count = [&](QLineEdit* box) -> std::optional<std::int32_t> {
-        const auto value = ParseNumericText(box->text().toStdString(), format);
-        if (!value)
-            return std::nullopt;
-        const double whole = RoundHalfEven(*value);
-        if (whole < 1 || whole > kMaxGridCount)
-            return 0;
-        return static_cast<std::int32_t>(whole);
-    };
-
-    const auto rows = count(rowsBox);
-    if (!rows) {
-        rowsBox->clear();
-        ShowErrorBox(messages_, kNumericRows);
-    } else if (*rows == 0) {
-        ShowErrorBox(messages_, kRowsRange);
-    } else {
-        grid->SetRows(*rows);
+    apply(rowsBox, wintext::kNumericRows, wintext::kRowsRange, [grid](std::int32_t rows) {
+        grid->SetRows(rows);
         FormatRows(*grid, grid->Rows());
-    }
-
-    const auto cols = count(columnsBox);
-    if (!cols) {
-        columnsBox->clear();
-        ShowErrorBox(messages_, kNumericColumns);
-    } else if (*cols == 0) {
-        ShowErrorBox(messages_, kColumnsRange);
-    } else {
-        grid->SetCols(*cols);
+    });
+    apply(columnsBox, wintext::kNumericColumns, wintext::kColumnsRange, [grid](std::int32_t cols) {
+        grid->SetCols(cols);
         FormatColumns(*grid, grid->Cols());
-    }
+    });
 }
 
 void fLumetra::ShowAbout() {
-    const QString indent(about::kIndent, QLatin1Char(' '));
-    // A label breaks lines at a line feed, not at a lone carriage return.
-    const QString text = QString::fromUtf8(about::kNotice) + QLatin1Char('\n') + indent +
-                         QString::fromUtf8(about::kEmail) + QLatin1Char('\n') + indent +
-                         QString::fromUtf8(about::kWeb);
-    messages_.ShowMessage(text.toStdString(), "About Us");
+    const QString indent(wintext::kAboutIndent, QLatin1Char(' '));
+    // The lines are joined by a carriage return alone; the message box breaks its text there.
+    const QChar cr(QLatin1Char('\r'));
+    const QString text = QString::fromUtf8(wintext::kAboutNotice) + cr + indent +
+                         QString::fromUtf8(wintext::kAboutEmail) + cr + indent +
+                         QString::fromUtf8(wintext::kAboutWeb);
+    messages_.ShowMessage(text.toStdString(), wintext::kAboutTitle);
 }
 
 fFunctions* fLumetra::EnsureChooser() {
     if (!chooser_) {
         chooser_ = new fFunctions();
         connect(chooser_, &fFunctions::discarded, this, [this] { chooser_ = nullptr; });
-        const double dpi = twips::Dpi(this);
-        QPoint place(twips::ToPixels(kChooserLeft, dpi), twips::ToPixels(kChooserTop, dpi));
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            place.setX(std::clamp(place.x(), area.left(),
-                                  std::max(area.left(), area.right() - chooser_->width())));
-            place.setY(std::clamp(place.y(), area.top(),
-                                  std::max(area.top(), area.bottom() - chooser_->height())));
-        }
-        chooser_->move(place);
+        twips::PlaceWindow(chooser_, kChooserLeft, kChooserTop);
     }
     return chooser_;
 }
@@ -309,74 +268,6 @@ void fLumetra::ToggleChooser() {
     }
 }
 
-void fLumetra::Evaluate() {
-    const auto option = EnsureChooser()->SelectedOption();
-    if (!option)
-        return;
-    cEvaluate evaluator(*this);
-    workClock_.start();
-    using Option = fFunctions::Option;
-    switch (*option) {
-    case Option::Move:
-        evaluator.MoveMatrix();
-        break;
-    case Option::ExchangeRows:
-        evaluator.ExchangeRows();
-        break;
-    case Option::ExchangeColumns:
-        evaluator.ExchangeColumns();
-        break;
-    case Option::RotateRight:
-        evaluator.RotateRightMatrix();
-        break;
-    case Option::RotateBottom:
-        evaluator.RotateBottomMatrix();
-        break;
-    case Option::Transpose:
-        evaluator.TransposeMatrix();
-        break;
-    case Option::Add:
-        evaluator.AddMatrix();
-        break;
-    case Option::Multiply:
-        evaluator.MultiplyMatrix();
-        break;
-    case Option::Trace:
-        evaluator.MatrixTrace();
-        break;
-    case Option::Determinant:
-        evaluator.MatrixDeterminant();
-        break;
-    case Option::Adjoint:
-        evaluator.MatrixAdjoint();
-        break;
-    case Option::Inverse:
-        evaluator.MatrixInverse();
-        break;
-    }
-    workClock_.invalidate();
-    delete progress_.data();
-}
-
-bool fLumetra::KeepGoing(double done) {
-    constexpr qint64 kQuietMilliseconds = 500;
-    if (!workClock_.isValid() || workClock_.elapsed() < kQuietMilliseconds)
-        return true;
-    if (!progress_) {
-        progress_ = new QProgressDialog("Evaluating, Please Wait", "Cancel", 0, 1000, this);
-        progress_->setObjectName("progress");
-        progress_->setWindowTitle(windowTitle());
-        progress_->setWindowModality(Qt::ApplicationModal);
-        progress_->setMinimumDuration(0);
-        progress_->setAutoClose(false);
-        progress_->setAutoReset(false);
-        progress_->show();
-    }
-    progress_->setValue(static_cast<int>(done * 1000.0));
-    QCoreApplication::processEvents();
-    return progress_ && !progress_->wasCanceled();
-}
-
 void fLumetra::EndProgram() {
     close();
 }
@@ -386,39 +277,4 @@ void fLumetra::closeEvent(QCloseEvent* event) {
     delete chooser_.data();
     event->accept();
     emit programEnded();
-}
-
-CellGrid& fLumetra::GridA() {
-    return *mDataGridA_;
-}
-CellGrid& fLumetra::GridB() {
-    return *mDataGridB_;
-}
-CellGrid& fLumetra::GridR() {
-    return *mDataGridR_;
-}
-
-void fLumetra::SetRowsAText(const std::string& text) {
-    tRowsA_->setText(QString::fromStdString(text));
-}
-
-void fLumetra::SetColumnsAText(const std::string& text) {
-    tColumnsA_->setText(QString::fromStdString(text));
-}
-
-std::string fLumetra::ChooserText(ChooserBox box) {
-    if (chooser_)
-        return chooser_->BoxText(box).toStdString();
-    // Without a chooser the boxes hold their first texts.
-    switch (box) {
-    case ChooserBox::ExchangeRows2:
-    case ChooserBox::ExchangeColumns2:
-        return "2";
-    default:
-        return "1";
-    }
-}
-
-NumberFormat fLumetra::Format() const {
-    return NumberFormat{QLocale().decimalPoint().toStdString()};
 }

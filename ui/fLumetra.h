@@ -2,19 +2,17 @@
 
 #include "evaluate/Workbench.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProgressBox.h"
 #include "ui/fFunctions.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
 class GridView;
 class QAction;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QMenu;
-class QProgressDialog;
 class QPushButton;
 
 // The main window: the operand grids A and B with their size boxes and "E" buttons, the result
@@ -32,7 +30,7 @@ public:
     void SetRowsAText(const std::string& text) override;
     void SetColumnsAText(const std::string& text) override;
     std::string ChooserText(ChooserBox box) override;
-    MessageSink& Messages() override { return messages_; }
+    MessageSink& Messages() override;
     NumberFormat Format() const override;
     bool KeepGoing(double done) override;
 
@@ -101,10 +99,8 @@ private:
     EditorPair editorA_{};
     EditorPair editorB_{};
     QPointer<fFunctions> chooser_;
-    // A long operation shows its progress, with a way to stop it, once it has taken a while.
-    QElapsedTimer workClock_;
-    QPointer<QProgressDialog> progress_;
     MessageBoxes messages_;
+    ProgressBox progress_;
     // A refused check keeps the focus in the editor; the mouse press that tried to move it, and
     // its release, then have no further effect.
     bool swallowPress_ = false;

@@ -37,9 +37,7 @@ void fLumetra::OpenEditor(EditorPair& pair) {
         static_cast<float>(static_cast<double>(grid.Top()) + grid.RowPos(row) + kEditorOffset);
     const float height = static_cast<float>(grid.RowHeight(row));
     const float width = static_cast<float>(grid.ColWidth(col));
-    const double dpi = twips::Dpi(this);
-    pair.box->setGeometry(twips::ToPixels(left, dpi), twips::ToPixels(top, dpi),
-                          twips::ToPixels(width, dpi), twips::ToPixels(height, dpi));
+    twips::PlaceControl(pair.box, {left, top, width, height});
     pair.box->raise();
     pair.box->show();
     pair.box->setFocus(Qt::OtherFocusReason);

@@ -4,59 +4,40 @@
 #include "ui/fFunctions.h"
 #include "ui/fLumetra.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMessageBox>
+#include <QList>
+#include <QObject>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 // A message box as the user saw it.
 struct SeenBox {
     QString title;
     QString text;
     QStringList buttons;
+    // How many lines the text takes on the screen.
+    int lines = 0;
 };
+
+QStringList BoxTexts(const QList<SeenBox>& boxes);
 
 // Closes every modal message box as soon as it opens, with its OK button, and remembers what
 // it showed; a test never hangs on an unexpected box, it sees it in the list.
 class BoxWatcher : public QObject {
 public:
-    BoxWatcher() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { closeOpenBox(); });
-        timer_.start();
-    }
+    BoxWatcher();
 
+    // The boxes seen and not yet taken.
     QList<SeenBox> seen;
 
-    QStringList texts() const {
-        QStringList list;
-        for (const SeenBox& box : seen)
-            list << box.text;
-        return list;
-    }
-    void clear() { seen.clear(); }
-
 private:
-    void closeOpenBox() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->property("seen").toBool())
-            return;
-        box->setProperty("seen", true);
-        SeenBox record{box->windowTitle(), box->text(), {}};
-        for (QAbstractButton* button : box->buttons())
-            record.buttons << button->text().remove('&');
-        seen << record;
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            box->reject();
-    }
+    void closeOpenBox();
 
     QTimer timer_;
 };
@@ -72,30 +53,34 @@ struct GridSnapshot {
 Q_DECLARE_METATYPE(GridSnapshot)
 
 // Shown by QCOMPARE when two snapshots differ.
-inline char* toString(const GridSnapshot& s) {
-    return QTest::toString(QString("%1 x %2 {%3}").arg(s.rows).arg(s.cols).arg(s.texts.join(", ")));
-}
+char* toString(const GridSnapshot& s);
+GridSnapshot Snapshot(const CellGrid& grid);
+QStringList Texts(const CellGrid& grid);
 
-inline GridSnapshot Snapshot(const CellGrid& grid) {
-    GridSnapshot s{grid.Rows(), grid.Cols(), {}};
-    for (int i = 0; i < grid.Rows(); ++i)
-        for (int j = 0; j < grid.Cols(); ++j)
-            s.texts << QString::fromStdString(grid.TextMatrix(i, j));
-    return s;
-}
+// Empty when every caption (label) of a window is drawn in one font, fits its label's width in
+// it, and half a point more, up to the window's own size, would not fit them all; else what is
+// wrong.
+QString CaptionFontProblem(const QWidget* window);
+// What a control shows as its caption or text: a label's, a box's, a button's; else nothing.
+QString ControlText(const QWidget* control);
 
-inline QStringList Texts(const CellGrid& grid) {
-    return Snapshot(grid).texts;
-}
+// Places and sizes are pinned in pixels at 96 dpi, the offscreen platform's; on a screen of
+// another logical dpi the test is skipped.
+#define SKIP_UNLESS_96_DPI(widget)                                                                 \
+    do {                                                                                           \
+        if ((widget)->logicalDpiX() != 96 || (widget)->logicalDpiY() != 96)                        \
+            QSKIP("pixel places are pinned at 96 dpi and this screen has another");                \
+    } while (false)
 
-// A fresh main window, shown and active, for each test.
+// The main window of one test, shown and active, and the message boxes it showed.
 class WindowFixture {
 public:
-    WindowFixture() : window(std::make_unique<fLumetra>()) {
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    // A fresh window, in place of the one before.
+    void open();
+    void close();
+
+    // The boxes seen since they were last taken; a test takes those it expects.
+    QList<SeenBox> takeBoxes() { return std::exchange(boxes.seen, {}); }
 
     template <typename T = QWidget> T* child(const char* name) const {
         T* found = window->findChild<T*>(name);
@@ -107,35 +92,29 @@ public:
     QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
 
-    void clickCell(const char* gridName, int row, int col) const {
-        GridView* g = grid(gridName);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(row, col).center());
-    }
-    void click(const char* name) const { QTest::mouseClick(child(name), Qt::LeftButton); }
-    // Clicks the cell, types the text and leaves the editor by clicking another control.
-    void typeCell(const char* gridName, int row, int col, const QString& text) const {
-        clickCell(gridName, row, col);
-        QTest::keyClicks(QApplication::focusWidget(), text);
-    }
-    void fillGrid(const char* gridName, int rows, int cols, const QStringList& texts) const {
-        GridView* g = grid(gridName);
-        g->SetRows(rows);
-        g->SetCols(cols);
-        for (int k = 0; k < rows * cols; ++k)
-            g->SetTextMatrix(k / cols, k % cols, texts.value(k).toStdString());
-    }
+    void clickCell(const char* gridName, int row, int col) const;
+    void click(const char* name) const;
+    // Clicks the cell and types the text into the editor that opens over it.
+    void typeCell(const char* gridName, int row, int col, const QString& text) const;
+    void fillGrid(const char* gridName, int rows, int cols, const QStringList& texts) const;
+    // Types the size boxes of operand 'A' or 'B' and presses its "E" button.
+    void enterSize(char operand, const QString& rows, const QString& columns) const;
     fFunctions* chooser() const { return window->chooser(); }
-    void choose(const char* option) const {
-        QRadioButton* o = chooser()->findChild<QRadioButton*>(option);
-        QVERIFY(o);
-        QTest::mouseClick(o, Qt::LeftButton);
-        QVERIFY(o->isChecked());
-    }
+    void choose(const char* option) const;
 
     BoxWatcher boxes;
     std::unique_ptr<fLumetra> window;
 };
 
-inline void PinLocale() {
-    QLocale::setDefault(QLocale::c());
-}
+// The window tests derive from it: each test function gets a fresh window in the C locale.
+// Afterwards a message box the test did not take fails it, and the locale is C again, whatever
+// happened.
+class WindowTest : public QObject {
+    Q_OBJECT
+protected:
+    WindowFixture f;
+
+private slots:
+    void init();
+    void cleanup();
+};

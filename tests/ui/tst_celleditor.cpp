@@ -21,13 +21,10 @@ QRect EditorPlace(const GridView& grid, int row, int col) {
 
 } // namespace
 
-class CellEditorTest : public QObject {
+class CellEditorTest : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinLocale(); }
-
     void clickOpensAnEmptyBoxOverTheCell() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         a->SetTextMatrix(1, 0, "5");
         f.clickCell("mDataGridA", 1, 0);
@@ -43,7 +40,6 @@ private slots:
     }
 
     void clickOnAnotherCellStoresAndMovesTheBox() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         f.typeCell("mDataGridA", 1, 0, "7");
         f.clickCell("mDataGridA", 0, 1);
@@ -65,7 +61,6 @@ private slots:
     }
     void typedTextIsStoredExactly() {
         QFETCH(QString, text);
-        WindowFixture f;
         f.typeCell("mDataGridB", 0, 1, text);
         QTest::keyClick(f.box("tInputB"), Qt::Key_Tab);
         QVERIFY(f.boxes.seen.isEmpty());
@@ -98,7 +93,6 @@ private slots:
     void refusedTextKeepsTheFocus() {
         QFETCH(QString, text);
         QFETCH(QString, leaveBy);
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         a->SetTextMatrix(0, 0, "5");
         f.box("tRowsA")->setText("3");
@@ -114,9 +108,10 @@ private slots:
             f.clickCell("mDataGridB", 1, 1);
         else
             f.click(leaveBy.toLatin1().constData());
-        QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
-        QCOMPARE(f.boxes.seen.first().title, QString("Error"));
-        QCOMPARE(f.boxes.seen.first().buttons, QStringList({"OK"}));
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(BoxTexts(seen), QStringList({kNumericMatrix}));
+        QCOMPARE(seen.first().title, QString("Error"));
+        QCOMPARE(seen.first().buttons, QStringList({"OK"}));
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), QString());
         QCOMPARE(QApplication::focusWidget(), box);
@@ -128,29 +123,57 @@ private slots:
         QTest::keyClicks(box, "4");
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(a->TextMatrix(0, 0), std::string("4"));
-        QCOMPARE(f.boxes.seen.size(), 1);
+        QVERIFY(f.boxes.seen.isEmpty());
     }
 
     void boxOverTheLastCellOverhangsIt() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         f.clickCell("mDataGridA", 1, 1);
         QLineEdit* box = f.box("tInputA");
         QCOMPARE(box->geometry(), EditorPlace(*a, 1, 1));
-        const QRect cell(a->viewport()->mapTo(box->parentWidget(), a->CellRect(1, 1).topLeft()),
-                         a->CellRect(1, 1).size());
-        const int overhang = twips::ToPixels(45, twips::Dpi(a));
-        QVERIFY(overhang > 0);
-        QVERIFY(qAbs(box->geometry().right() - (cell.right() + overhang)) <= 1);
-        QVERIFY(qAbs(box->geometry().bottom() - (cell.bottom() + overhang)) <= 1);
+        // The cell with its grid line, which the view's cell rectangle leaves out.
+        const QRect cell =
+            QRect(a->viewport()->mapTo(box->parentWidget(), a->CellRect(1, 1).topLeft()),
+                  a->CellRect(1, 1).size())
+                .adjusted(0, 0, 1, 1);
+        SKIP_UNLESS_96_DPI(a);
+        // 45 twips are 3 pixels.
+        QCOMPARE(box->geometry().right(), cell.right() + 3);
+        QCOMPARE(box->geometry().bottom(), cell.bottom() + 3);
+    }
+
+    // The editor's place at 96 dpi. Grid A lies at (240, 1080) twips and B at (4920, 1080),
+    // their cells begin one pixel (15 twips) inside the frame, and a cell is 560 x 280 twips.
+    void editorLiesOverTheCell_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QRect>("pixels");
+        // Left 240 + 15 + 45 = 300 twips, top 1080 + 15 + 45 = 1140: (20, 76) px.
+        QTest::newRow("A (0, 0)") << "mDataGridA" << 0 << 0 << QRect(20, 76, 37, 19);
+        // Row 1 begins 19 px (280 twips rounded) further down: 1080 + 300 + 45 = 1425 twips.
+        QTest::newRow("A (1, 0)") << "mDataGridA" << 1 << 0 << QRect(20, 95, 37, 19);
+        // Column 1 begins 37 px further right: 240 + 570 + 45 = 855 twips.
+        QTest::newRow("A (0, 1)") << "mDataGridA" << 0 << 1 << QRect(57, 76, 37, 19);
+        QTest::newRow("A (1, 1)") << "mDataGridA" << 1 << 1 << QRect(57, 95, 37, 19);
+        QTest::newRow("B (1, 1)") << "mDataGridB" << 1 << 1 << QRect(369, 95, 37, 19);
+    }
+    void editorLiesOverTheCell() {
+        QFETCH(QString, grid);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QRect, pixels);
+        const QByteArray name = grid.toLatin1();
+        f.clickCell(name.constData(), row, col);
+        QLineEdit* box = f.box(grid == "mDataGridA" ? "tInputA" : "tInputB");
+        QVERIFY(box->isVisible());
+        SKIP_UNLESS_96_DPI(box);
+        QCOMPARE(box->geometry(), pixels);
     }
 
     void boxFollowsAScrolledGrid() {
-        WindowFixture f;
         GridView* b = f.grid("mDataGridB");
-        f.box("tRowsB")->setText("40");
-        f.box("tColumnsB")->setText("30");
-        f.click("cEnterB");
+        f.enterSize('B', "40", "30");
         b->scrollTo(b->model()->index(39, 29));
         QVERIFY(b->verticalScrollBar()->value() > 0);
         QVERIFY(b->horizontalScrollBar()->value() > 0);
@@ -165,7 +188,6 @@ private slots:
     }
 
     void resultCellIsShownInFull() {
-        WindowFixture f;
         f.clickCell("mDataGridR", 0, 0);
         QCOMPARE(f.box("tOutputR")->text(), QString("0"));
         GridView* r = f.grid("mDataGridR");
@@ -176,29 +198,31 @@ private slots:
         QVERIFY(!f.box("tInputA")->isVisible());
     }
 
+    // With an empty editor open, the menu command ends the program at once; the button runs
+    // the editor's check first, which refuses, and the program goes on.
+    void menuExitEndsAtOnceButtonExitChecksFirst_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Exit button checks first") << false;
+        QTest::newRow("Exit menu command ends at once") << true;
+    }
     void menuExitEndsAtOnceButtonExitChecksFirst() {
-        {
-            WindowFixture f;
-            f.clickCell("mDataGridA", 0, 0);
-            QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
-            f.click("cExit");
-            QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
-            QCOMPARE(ended.count(), 0);
-            QVERIFY(f.window->isVisible());
-        }
-        {
-            WindowFixture f;
-            f.clickCell("mDataGridA", 0, 0);
-            QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+        QFETCH(bool, fromMenu);
+        f.clickCell("mDataGridA", 0, 0);
+        QSignalSpy ended(f.window.get(), &fLumetra::programEnded);
+        if (fromMenu) {
             f.window->findChild<QAction*>("mExit")->trigger();
             QVERIFY(f.boxes.seen.isEmpty());
             QCOMPARE(ended.count(), 1);
             QVERIFY(!f.window->isVisible());
+        } else {
+            f.click("cExit");
+            QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
+            QCOMPARE(ended.count(), 0);
+            QVERIFY(f.window->isVisible());
         }
     }
 
     void editorsOfTheTwoGridsAreIndependent() {
-        WindowFixture f;
         f.typeCell("mDataGridA", 0, 0, "1");
         f.typeCell("mDataGridB", 1, 1, "2");
         QVERIFY(!f.box("tInputA")->isVisible());
@@ -210,20 +234,18 @@ private slots:
 
     void commaLocaleTakesItsSeparator() {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        WindowFixture f;
+        f.open();
         f.typeCell("mDataGridA", 0, 0, "2.5");
         QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
-        QCOMPARE(f.boxes.texts(), QStringList({kNumericMatrix}));
+        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
         QCOMPARE(QApplication::focusWidget(), f.box("tInputA"));
         QTest::keyClicks(f.box("tInputA"), "2,5");
         QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
         QCOMPARE(QString::fromStdString(f.grid("mDataGridA")->TextMatrix(0, 0)), QString("2,5"));
-        QCOMPARE(f.boxes.seen.size(), 1);
-        PinLocale();
+        QVERIFY(f.boxes.seen.isEmpty());
     }
 
     void enterKeyOpensTheEditorOnTheCurrentCell() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         a->setFocus();
         QTest::keyClick(a, Qt::Key_Down);

@@ -1,7 +1,5 @@
 #include "support/WindowFixture.h"
 
-#include "ui/Twips.h"
-
 #include <QLabel>
 #include <QProgressDialog>
 #include <random>
@@ -14,13 +12,10 @@ const char* const kOptions[] = {
 
 } // namespace
 
-class ChooserTest : public QObject {
+class ChooserTest : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinLocale(); }
-
     void chooserHasItsDesign() {
-        WindowFixture f;
         f.click("Command1");
         fFunctions* chooser = f.chooser();
         QVERIFY(chooser && chooser->isVisible());
@@ -32,12 +27,6 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        const double dpi = twips::Dpi(chooser);
-        const QSize client(twips::ToPixels(4755, dpi), twips::ToPixels(4740, dpi));
-        QCOMPARE(chooser->size(), client);
-        QCOMPARE(chooser->minimumSize(), client);
-        QCOMPARE(chooser->maximumSize(), client);
-
         QList<QRadioButton*> options;
         for (const char* name : kOptions) {
             auto* option = chooser->findChild<QRadioButton*>(name);
@@ -52,9 +41,6 @@ private slots:
             QVERIFY(!options[i]->isChecked());
             QVERIFY(options[i]->y() > options[i - 1]->y());
         }
-        QCOMPARE(options[3]->geometry(),
-                 QRect(twips::ToPixels(480, dpi), twips::ToPixels(1320, dpi),
-                       twips::ToPixels(255, dpi), twips::ToPixels(255, dpi)));
         QCOMPARE(chooser->findChild<QLabel*>("lAdd")->text(), QString("Add Matrces (R = A + B)"));
         QCOMPARE(chooser->findChild<QLabel*>("lExcahngeRows1")->text(), QString("R1:"));
         QCOMPARE(chooser->findChild<QLabel*>("lExchangeRows1")->text(), QString("C1:"));
@@ -64,10 +50,113 @@ private slots:
             {"tExchangeColumns2", "2"}, {"tRotateRight", "1"},   {"tRotateBottom", "1"}};
         for (auto [name, text] : boxes)
             QCOMPARE(chooser->findChild<QLineEdit*>(name)->text(), QString(text));
+
+        // A fixed size: 4755 x 4740 twips.
+        QCOMPARE(chooser->minimumSize(), chooser->size());
+        QCOMPARE(chooser->maximumSize(), chooser->size());
+        SKIP_UNLESS_96_DPI(chooser);
+        QCOMPARE(chooser->size(), QSize(317, 316));
+        QCOMPARE(options[3]->geometry(), QRect(32, 88, 17, 17));
+    }
+
+    // Places at 96 dpi: twips x 96 / 1440, rounded half away from zero.
+    void controlsSitAtTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("oMove") << "oMove"
+                               << "" << QRect(32, 16, 17, 17);
+        QTest::newRow("lMove") << "lMove"
+                               << "Move Result (A =R)" << QRect(56, 16, 121, 17);
+        QTest::newRow("oExchangeRows") << "oExchangeRows"
+                                       << "" << QRect(32, 40, 17, 17);
+        QTest::newRow("lExchangeRows") << "lExchangeRows"
+                                       << "Exchange Rows (A =ExR(R) )" << QRect(56, 40, 137, 17);
+        QTest::newRow("oExchangeColumns") << "oExchangeColumns"
+                                          << "" << QRect(32, 64, 17, 17);
+        QTest::newRow("lExchangeColumns")
+            << "lExchangeColumns"
+            << "Exchange Columns (A =ExC(R) )" << QRect(56, 64, 153, 17);
+        QTest::newRow("oRotateRight") << "oRotateRight"
+                                      << "" << QRect(32, 88, 17, 17);
+        QTest::newRow("lRotateRight") << "lRotateRight"
+                                      << "Rotate Right (R = RotR(A) )" << QRect(56, 88, 129, 17);
+        QTest::newRow("oRotateBottom") << "oRotateBottom"
+                                       << "" << QRect(32, 112, 17, 17);
+        QTest::newRow("lRotateBottom") << "lRotateBottom"
+                                       << "Rotate Bottom (R = RotB(A) )" << QRect(56, 112, 137, 17);
+        QTest::newRow("oTranspose") << "oTranspose"
+                                    << "" << QRect(32, 136, 17, 17);
+        QTest::newRow("lTranspose")
+            << "lTranspose"
+            << "Transpose Matrix (R = Trans(A) )" << QRect(56, 136, 169, 17);
+        QTest::newRow("oAdd") << "oAdd"
+                              << "" << QRect(32, 160, 17, 17);
+        QTest::newRow("lAdd") << "lAdd"
+                              << "Add Matrces (R = A + B)" << QRect(56, 160, 121, 17);
+        QTest::newRow("oMultiply") << "oMultiply"
+                                   << "" << QRect(32, 184, 17, 17);
+        QTest::newRow("lMultiply") << "lMultiply"
+                                   << "Multiply Matrces (R = A * B)" << QRect(56, 184, 129, 17);
+        QTest::newRow("oTrace") << "oTrace"
+                                << "" << QRect(32, 208, 17, 17);
+        QTest::newRow("lTrace") << "lTrace"
+                                << "Trace (R = Tr(A) )" << QRect(56, 208, 89, 17);
+        QTest::newRow("oDeterminant") << "oDeterminant"
+                                      << "" << QRect(32, 232, 17, 17);
+        QTest::newRow("lDeterminant") << "lDeterminant"
+                                      << "Determinant (R = Det(A) )" << QRect(56, 232, 121, 17);
+        QTest::newRow("oAdjoint") << "oAdjoint"
+                                  << "" << QRect(32, 256, 17, 17);
+        QTest::newRow("lAdjoint") << "lAdjoint"
+                                  << "Adjoint (R = Adj(A) )" << QRect(56, 256, 97, 17);
+        QTest::newRow("oInverse") << "oInverse"
+                                  << "" << QRect(32, 280, 17, 17);
+        QTest::newRow("lInverse") << "lInverse"
+                                  << "Inverse (R = Inv(A) )" << QRect(56, 280, 105, 17);
+        QTest::newRow("lExcahngeRows1") << "lExcahngeRows1"
+                                        << "R1:" << QRect(216, 40, 17, 17);
+        QTest::newRow("tExchangeRows1") << "tExchangeRows1"
+                                        << "1" << QRect(232, 37, 25, 19);
+        QTest::newRow("lExchangeRows2") << "lExchangeRows2"
+                                        << "R2:" << QRect(264, 40, 17, 17);
+        QTest::newRow("tExchangeRows2") << "tExchangeRows2"
+                                        << "2" << QRect(280, 37, 25, 19);
+        QTest::newRow("lExchangeRows1") << "lExchangeRows1"
+                                        << "C1:" << QRect(216, 64, 17, 17);
+        QTest::newRow("tExchangeColumns1") << "tExchangeColumns1"
+                                           << "1" << QRect(232, 61, 25, 19);
+        QTest::newRow("lExchangeColumns2") << "lExchangeColumns2"
+                                           << "C2:" << QRect(264, 64, 17, 17);
+        QTest::newRow("tExchangeColumns2") << "tExchangeColumns2"
+                                           << "2" << QRect(280, 61, 25, 19);
+        QTest::newRow("tRotateRight") << "tRotateRight"
+                                      << "1" << QRect(200, 85, 25, 19);
+        QTest::newRow("lRotateRightTimes") << "lRotateRightTimes"
+                                           << "Times" << QRect(232, 88, 41, 17);
+        QTest::newRow("tRotateBottom") << "tRotateBottom"
+                                       << "1" << QRect(200, 109, 25, 19);
+        QTest::newRow("lRotateBottomTimes") << "lRotateBottomTimes"
+                                            << "Times" << QRect(232, 112, 33, 17);
+    }
+    void controlsSitAtTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, pixels);
+        f.click("Command1");
+        QWidget* control = f.chooser()->findChild<QWidget*>(name);
+        QVERIFY(control && control->isVisible());
+        QCOMPARE(ControlText(control), text);
+        SKIP_UNLESS_96_DPI(control);
+        QCOMPARE(control->geometry(), pixels);
+    }
+
+    void captionsShareOneFontThatFits() {
+        f.click("Command1");
+        QCOMPARE(CaptionFontProblem(f.chooser()), QString());
     }
 
     void clickOnALabelSelectsNothing() {
-        WindowFixture f;
         f.click("Command1");
         auto* label = f.chooser()->findChild<QLabel*>("lTrace");
         QTest::mouseClick(label, Qt::LeftButton);
@@ -76,7 +165,6 @@ private slots:
     }
 
     void functionsShowsHidesAndKeepsTheSelection() {
-        WindowFixture f;
         f.click("Command1");
         QPointer<fFunctions> chooser = f.chooser();
         QVERIFY(chooser->isVisible());
@@ -90,7 +178,6 @@ private slots:
     }
 
     void evaluateWithoutChooserMovesRIntoA() {
-        WindowFixture f;
         f.fillGrid("mDataGridA", 3, 4, {});
         f.box("tRowsA")->setText("3");
         f.click("cAdd");
@@ -103,7 +190,6 @@ private slots:
     }
 
     void hiddenChooserKeepsAdd() {
-        WindowFixture f;
         f.click("Command1");
         f.choose("oAdd");
         f.click("Command1");
@@ -117,7 +203,6 @@ private slots:
     }
 
     void closedChooserForgetsItsSelectionAndTexts() {
-        WindowFixture f;
         f.click("Command1");
         f.choose("oAdd");
         f.chooser()->findChild<QLineEdit*>("tRotateRight")->setText("3");
@@ -135,7 +220,6 @@ private slots:
     }
 
     void typedValueIsStoredBeforeTheOperationReadsIt() {
-        WindowFixture f;
         f.click("Command1");
         f.choose("oTranspose");
         f.fillGrid("mDataGridA", 1, 2, {"1", "9"});
@@ -149,12 +233,11 @@ private slots:
     }
 
     void refusedEditorStopsTheEvaluation() {
-        WindowFixture f;
         f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
         f.clickCell("mDataGridA", 0, 0);
         const GridSnapshot a = Snapshot(*f.grid("mDataGridA"));
         f.click("cAdd");
-        QCOMPARE(f.boxes.texts(), QStringList({"Enter Numeric Value For The Matrix"}));
+        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
         QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
         QVERIFY(f.chooser() == nullptr);
     }
@@ -218,7 +301,6 @@ private slots:
         QFETCH(GridSnapshot, a);
         QFETCH(GridSnapshot, b);
         QFETCH(GridSnapshot, r);
-        WindowFixture f;
         f.fillGrid("mDataGridA", a.rows, a.cols, a.texts);
         f.fillGrid("mDataGridB", b.rows, b.cols, b.texts);
         f.click("Command1");
@@ -236,7 +318,6 @@ private slots:
     }
 
     void longInverseCanBeStopped() {
-        WindowFixture f;
         const int n = 300;
         GridView* a = f.grid("mDataGridA");
         a->SetRows(n);
@@ -250,17 +331,24 @@ private slots:
         f.click("Command1");
         f.choose("oInverse");
         bool cancelled = false;
+        QString label;
+        QStringList buttons;
         QTimer stopper;
         QObject::connect(&stopper, &QTimer::timeout, [&] {
             auto* progress = f.window->findChild<QProgressDialog*>("progress");
             if (progress && progress->isVisible() && !cancelled) {
                 cancelled = true;
+                label = progress->labelText();
+                for (const QPushButton* button : progress->findChildren<QPushButton*>())
+                    buttons << button->text();
                 progress->cancel();
             }
         });
         stopper.start(20);
         f.click("cAdd");
         QVERIFY(cancelled);
+        QCOMPARE(label, QString("Evaluating, Please Wait"));
+        QCOMPARE(buttons, QStringList({"Cancel"}));
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(Snapshot(*f.grid("mDataGridR")), r);
         QVERIFY(f.window->findChild<QProgressDialog*>("progress") == nullptr);
@@ -300,17 +388,17 @@ private slots:
         QFETCH(GridSnapshot, b);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        WindowFixture f;
         f.fillGrid("mDataGridA", a.rows, a.cols, a.texts);
         f.fillGrid("mDataGridB", b.rows, b.cols, b.texts);
         f.fillGrid("mDataGridR", 3, 1, {"7", "8", "9"});
         f.click("Command1");
         f.choose(option.toLatin1().constData());
         f.click("cAdd");
-        QCOMPARE(f.boxes.seen.size(), 1);
-        QCOMPARE(f.boxes.seen.first().title, title);
-        QCOMPARE(f.boxes.seen.first().text, message);
-        QCOMPARE(f.boxes.seen.first().buttons, QStringList({"OK"}));
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().title, title);
+        QCOMPARE(seen.first().text, message);
+        QCOMPARE(seen.first().buttons, QStringList({"OK"}));
         QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
         QCOMPARE(Snapshot(*f.grid("mDataGridB")), b);
         QCOMPARE(Snapshot(*f.grid("mDataGridR")), (GridSnapshot{3, 1, {"7", "8", "9"}}));

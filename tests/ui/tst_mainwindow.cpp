@@ -1,7 +1,6 @@
 #include "support/WindowFixture.h"
 
 #include "ui/GridModel.h"
-#include "ui/Twips.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -9,13 +8,10 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { PinLocale(); }
-
     void startsWithEmptyOperandsAndZeroResult() {
-        WindowFixture f;
         QCOMPARE(f.window->windowTitle(), QString("Form1"));
         for (const char* name : {"mDataGridA", "mDataGridB"}) {
             const GridView* g = f.grid(name);
@@ -40,73 +36,66 @@ private slots:
         QVERIFY(f.chooser() == nullptr);
     }
 
+    // Places at 96 dpi: twips x 96 / 1440, rounded half away from zero.
     void controlsSitAtTheirDesignedPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QRect>("pixels");
         QTest::newRow("tOutputR") << "tOutputR"
-                                  << "" << QRect(4680, 4320, 1815, 285);
+                                  << "" << QRect(312, 288, 121, 19);
         QTest::newRow("Command1") << "Command1"
-                                  << "Functions" << QRect(6000, 4920, 855, 1335);
+                                  << "Functions" << QRect(400, 328, 57, 89);
         QTest::newRow("cExit") << "cExit"
-                               << "Exit" << QRect(8040, 5640, 975, 375);
+                               << "Exit" << QRect(536, 376, 65, 25);
         QTest::newRow("cEnterB") << "cEnterB"
-                                 << "E" << QRect(8880, 480, 255, 375);
+                                 << "E" << QRect(592, 32, 17, 25);
         QTest::newRow("cEnterA") << "cEnterA"
-                                 << "E" << QRect(4200, 480, 255, 375);
+                                 << "E" << QRect(280, 32, 17, 25);
         QTest::newRow("cAdd") << "cAdd"
-                              << "Evaluate" << QRect(8040, 5040, 975, 375);
+                              << "Evaluate" << QRect(536, 336, 65, 25);
         QTest::newRow("tColumnsB") << "tColumnsB"
-                                   << "2" << QRect(8400, 570, 375, 285);
+                                   << "2" << QRect(560, 38, 25, 19);
         QTest::newRow("tRowsB") << "tRowsB"
-                                << "2" << QRect(6240, 570, 375, 285);
+                                << "2" << QRect(416, 38, 25, 19);
         QTest::newRow("mDataGridA") << "mDataGridA"
-                                    << "" << QRect(240, 1080, 4215, 2295);
+                                    << "" << QRect(16, 72, 281, 153);
         QTest::newRow("tColumnsA") << "tColumnsA"
-                                   << "2" << QRect(3720, 570, 375, 285);
+                                   << "2" << QRect(248, 38, 25, 19);
         QTest::newRow("tRowsA") << "tRowsA"
-                                << "2" << QRect(1560, 570, 375, 285);
+                                << "2" << QRect(104, 38, 25, 19);
         QTest::newRow("mDataGridB") << "mDataGridB"
-                                    << "" << QRect(4920, 1080, 4215, 2295);
+                                    << "" << QRect(328, 72, 281, 153);
         QTest::newRow("mDataGridR") << "mDataGridR"
-                                    << "" << QRect(240, 4320, 4215, 2295);
+                                    << "" << QRect(16, 288, 281, 153);
         QTest::newRow("lResult") << "lResult"
-                                 << "RESULT:" << QRect(240, 3840, 735, 255);
+                                 << "RESULT:" << QRect(16, 256, 49, 17);
         QTest::newRow("lOperandB") << "lOperandB"
-                                   << "OPERAND B:" << QRect(4920, 240, 1095, 255);
+                                   << "OPERAND B:" << QRect(328, 16, 73, 17);
         QTest::newRow("lOperandA") << "lOperandA"
-                                   << "OPERAND A:" << QRect(240, 240, 1095, 255);
+                                   << "OPERAND A:" << QRect(16, 16, 73, 17);
         QTest::newRow("lColumnsB") << "lColumnsB"
-                                   << "Number Of Columns:" << QRect(6840, 600, 1455, 255);
+                                   << "Number Of Columns:" << QRect(456, 40, 97, 17);
         QTest::newRow("lRowsB") << "lRowsB"
-                                << "Number Of Rows:" << QRect(4920, 630, 1335, 255);
+                                << "Number Of Rows:" << QRect(328, 42, 89, 17);
         QTest::newRow("lColumnsA") << "lColumnsA"
-                                   << "Number Of Columns:" << QRect(2160, 600, 1455, 255);
+                                   << "Number Of Columns:" << QRect(144, 40, 97, 17);
         QTest::newRow("lRowsA") << "lRowsA"
-                                << "Number Of Rows:" << QRect(240, 600, 1335, 255);
+                                << "Number Of Rows:" << QRect(16, 40, 89, 17);
     }
     void controlsSitAtTheirDesignedPlaces() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        QFETCH(QRect, twips);
-        WindowFixture f;
+        QFETCH(QRect, pixels);
         QWidget* control = f.child(name.toLatin1().constData());
         QVERIFY(control->isVisible());
-        const double dpi = twips::Dpi(control);
-        const QRect expected(twips::ToPixels(twips.x(), dpi), twips::ToPixels(twips.y(), dpi),
-                             twips::ToPixels(twips.width(), dpi),
-                             twips::ToPixels(twips.height(), dpi));
-        QCOMPARE(control->geometry(), expected);
-        if (auto* b = qobject_cast<QPushButton*>(control))
-            QCOMPARE(b->text(), caption);
-        else if (auto* e = qobject_cast<QLineEdit*>(control))
-            QCOMPARE(e->text(), caption);
-        else if (auto* l = qobject_cast<QLabel*>(control))
-            QCOMPARE(l->text(), caption);
+        QCOMPARE(ControlText(control), caption);
+        SKIP_UNLESS_96_DPI(control);
+        QCOMPARE(control->geometry(), pixels);
     }
 
+    void captionsShareOneFontThatFits() { QCOMPARE(CaptionFontProblem(f.window.get()), QString()); }
+
     void screenReaderHearsTheCaptions() {
-        WindowFixture f;
         const auto name = [](QWidget* w) {
             return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         };
@@ -114,26 +103,35 @@ private slots:
         QCOMPARE(name(f.box("tColumnsB")), QString("Number Of Columns:"));
         QCOMPARE(name(f.button("cEnterA")), QString("E"));
         QCOMPARE(name(f.button("cAdd")), QString("Evaluate"));
-        QCOMPARE(name(f.grid("mDataGridR")), QString("RESULT:"));
+        // A grid is named by its caption, without the colon.
+        QCOMPARE(name(f.grid("mDataGridA")), QString("OPERAND A"));
+        QCOMPARE(name(f.grid("mDataGridB")), QString("OPERAND B"));
+        QCOMPARE(name(f.grid("mDataGridR")), QString("RESULT"));
         f.click("Command1");
-        auto* option = f.chooser()->findChild<QRadioButton*>("oAdd");
+        fFunctions* chooser = f.chooser();
+        QCOMPARE(name(chooser), QString("Functions"));
+        auto* option = chooser->findChild<QRadioButton*>("oAdd");
         QCOMPARE(name(option), QString("Add Matrces (R = A + B)"));
         QCOMPARE(QAccessible::queryAccessibleInterface(option)->role(), QAccessible::RadioButton);
+        QCOMPARE(name(chooser->findChild<QLineEdit*>("tExchangeRows1")), QString("R1:"));
+        // The two boxes captioned "Times" are told apart.
+        QCOMPARE(name(chooser->findChild<QLineEdit*>("tRotateRight")),
+                 QString("Times to rotate right"));
+        QCOMPARE(name(chooser->findChild<QLineEdit*>("tRotateBottom")),
+                 QString("Times to rotate bottom"));
     }
 
     void clientAreaAndLine() {
-        WindowFixture f;
-        const double dpi = twips::Dpi(f.window.get());
-        QCOMPARE(f.window->centralWidget()->size(),
-                 QSize(twips::ToPixels(9135, dpi), twips::ToPixels(6810, dpi)));
+        SKIP_UNLESS_96_DPI(f.window);
+        // 9135 x 6810 twips; the line runs from (0, 3600) to (9000, 3600).
+        QCOMPARE(f.window->centralWidget()->size(), QSize(609, 454));
         QWidget* line = f.child("Line1");
         QCOMPARE(line->x(), 0);
-        QCOMPARE(line->y(), twips::ToPixels(3600, dpi));
-        QCOMPARE(line->width(), twips::ToPixels(9000, dpi));
+        QCOMPARE(line->y(), 240);
+        QCOMPARE(line->width(), 600);
     }
 
     void tabVisitsControlsInDesignedOrder() {
-        WindowFixture f;
         f.box("tRowsA")->setFocus();
         QStringList visited;
         for (int i = 0; i < 13; ++i) {
@@ -147,7 +145,6 @@ private slots:
     }
 
     void menusHaveTheirItems() {
-        WindowFixture f;
         auto* help = f.window->findChild<QMenu*>("mHelp");
         QVERIFY(help);
         QCOMPARE(help->title(), QString("&Help"));
@@ -174,14 +171,17 @@ private slots:
     }
 
     void aboutBoxShowsThreeLines() {
-        WindowFixture f;
         f.window->findChild<QAction*>("mAboutUs")->trigger();
-        QCOMPARE(f.boxes.seen.size(), 1);
-        const SeenBox& box = f.boxes.seen.first();
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(seen.size(), 1);
+        const SeenBox& box = seen.first();
         QCOMPARE(box.title, QString("About Us"));
         QCOMPARE(box.buttons, QStringList({"OK"}));
-        const QStringList lines = box.text.split('\n');
+        // A carriage return alone between the lines, no line feed.
+        QVERIFY(!box.text.contains('\n'));
+        const QStringList lines = box.text.split('\r');
         QCOMPARE(lines.size(), 3);
+        QCOMPARE(box.lines, 3);
         QVERIFY(!lines[0].isEmpty() && !lines[0].startsWith(' '));
         const QString indent(18, ' ');
         for (const QString& line : {lines[1], lines[2]}) {
@@ -193,12 +193,9 @@ private slots:
     }
 
     void enterResizesAndKeepsTexts() {
-        WindowFixture f;
         GridView* a = f.grid("mDataGridA");
         f.fillGrid("mDataGridA", 2, 2, {"1", "2", "3", "4"});
-        f.box("tRowsA")->setText("3");
-        f.box("tColumnsA")->setText("4");
-        f.click("cEnterA");
+        f.enterSize('A', "3", "4");
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(a->Rows(), 3);
         QCOMPARE(a->Cols(), 4);
@@ -211,12 +208,8 @@ private slots:
             QCOMPARE(a->RowHeight(r), 280);
         // Shrinking and growing back: the third row and column come back empty.
         a->SetTextMatrix(2, 2, "9");
-        f.box("tRowsA")->setText("2");
-        f.box("tColumnsA")->setText("2");
-        f.click("cEnterA");
-        f.box("tRowsA")->setText("3");
-        f.box("tColumnsA")->setText("3");
-        f.click("cEnterA");
+        f.enterSize('A', "2", "2");
+        f.enterSize('A', "3", "3");
         QCOMPARE(Texts(*a), QStringList({"1", "2", "", "3", "4", "", "", "", ""}));
         QCOMPARE(Snapshot(*f.grid("mDataGridB")).rows, 2);
     }
@@ -233,7 +226,6 @@ private slots:
     void enterRoundsHalvesToEven() {
         QFETCH(QString, text);
         QFETCH(int, rows);
-        WindowFixture f;
         f.box("tRowsB")->setText(text);
         f.click("cEnterB");
         QVERIFY(f.boxes.seen.isEmpty());
@@ -291,12 +283,10 @@ private slots:
         QFETCH(int, cols);
         QFETCH(QString, rowsAfter);
         QFETCH(QString, columnsAfter);
-        WindowFixture f;
-        f.box("tRowsA")->setText(rowsText);
-        f.box("tColumnsA")->setText(columnsText);
-        f.click("cEnterA");
-        QCOMPARE(f.boxes.texts(), messages);
-        for (const SeenBox& box : f.boxes.seen) {
+        f.enterSize('A', rowsText, columnsText);
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(BoxTexts(seen), messages);
+        for (const SeenBox& box : seen) {
             QCOMPARE(box.title, QString("Error"));
             QCOMPARE(box.buttons, QStringList({"OK"}));
         }
@@ -307,18 +297,14 @@ private slots:
     }
 
     void typedSizeChangesNothingUntilEnter() {
-        WindowFixture f;
         f.box("tRowsB")->setText("5");
         QCOMPARE(f.grid("mDataGridB")->Rows(), 2);
     }
 
     void largestGridIsSizedAndShrunkBack() {
-        WindowFixture f;
         GridView* b = f.grid("mDataGridB");
         f.fillGrid("mDataGridB", 2, 2, {"1", "2", "3", "4"});
-        f.box("tRowsB")->setText("32767");
-        f.box("tColumnsB")->setText("32767");
-        f.click("cEnterB");
+        f.enterSize('B', "32767", "32767");
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(b->Rows(), 32767);
         QCOMPARE(b->Cols(), 32767);
@@ -326,9 +312,7 @@ private slots:
         QCOMPARE(b->ColWidth(32766), 560);
         QCOMPARE(b->TextMatrix(32766, 32766), std::string());
         QCOMPARE(b->gridModel()->store().TextCellCount(), std::size_t(4));
-        f.box("tRowsB")->setText("2");
-        f.box("tColumnsB")->setText("2");
-        f.click("cEnterB");
+        f.enterSize('B', "2", "2");
         QCOMPARE(Texts(*b), QStringList({"1", "2", "3", "4"}));
     }
 
@@ -339,7 +323,6 @@ private slots:
     }
     void exitEndsTheProgram() {
         QFETCH(bool, fromMenu);
-        WindowFixture f;
         f.click("Command1");
         QPointer<fFunctions> chooser = f.chooser();
         QVERIFY(chooser && chooser->isVisible());
@@ -355,7 +338,6 @@ private slots:
     }
 
     void closingTheWindowEndsTheProgram() {
-        WindowFixture f;
         f.click("cAdd"); // creates the chooser, hidden
         QPointer<fFunctions> chooser = f.chooser();
         QVERIFY(chooser && !chooser->isVisible());

@@ -1,0 +1,97 @@
+#include "support/WindowFixture.h"
+
+#include "ui/WindowTexts.h"
+
+#include "evaluate/Messages.h"
+
+// Every message the user can meet, as the box shows it: the words exactly as they stand, odd
+// capitals and blanks included.
+class TextsTest : public WindowTest {
+    Q_OBJECT
+private slots:
+    void messagesReadExactly_data() {
+        QTest::addColumn<QString>("shownText");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("an empty or wrong cell")
+            << msg::kNumericMatrix << msg::kTitleError << "Enter Numeric Value For The Matrix"
+            << "Error";
+        QTest::newRow("a grid size out of range")
+            << msg::kGridSize << msg::kTitleError
+            << "A Matrix Must Have From 1 To 32767 Rows And Columns"
+            << "Error";
+        QTest::newRow("a result beyond a double")
+            << msg::kOutsideDouble << msg::kTitleError << "Result Is Outside The Range Of A Double"
+            << "Error";
+        QTest::newRow("sizes differ, lower-case and")
+            << msg::kSizesMatch << msg::kTitleError
+            << "Row and Column Sizes Of The Two Matrices Should Match"
+            << "Error";
+        QTest::newRow("columns against rows, a leading blank")
+            << msg::kColumnsMatchRows << msg::kTitleError
+            << " Number Of Columns Of The First Matrix Should Match The Number Of Rows Of The "
+               "Second Matrix"
+            << "Error";
+        QTest::newRow("not square")
+            << msg::kSquare << msg::kTitleError << "Input Matrix Should Be A Square Matrix"
+            << "Error";
+        QTest::newRow("a count that is no number") << msg::kTimesNumeric << msg::kTitleError
+                                                   << "Enter Numeric Value For The Number Of Times"
+                                                   << "Error";
+        QTest::newRow("a count below zero, lower-case value")
+            << msg::kTimesNotNegative << msg::kTitleError
+            << "Enter A value Greater Than Or Equal To Zero"
+            << "Error";
+        QTest::newRow("a count above 32766, lower-case value")
+            << msg::kTimesAtMost32766 << msg::kTitleError
+            << "Enter A value Less Than Or Equal To 32766"
+            << "Error";
+        QTest::newRow("an exchange number, Row1 in one word")
+            << msg::kExchangeNumber << msg::kTitleError << "Enter An Appropriate Value For Row1"
+            << "Error";
+        QTest::newRow("a singular inverse, titled Message")
+            << msg::kInverseZero << msg::kTitleMessage
+            << "Cannot Find Inverse As Determinant Is Equal To Zero"
+            << "Message";
+        QTest::newRow("a rows box that is no number")
+            << wintext::kNumericRows << msg::kTitleError << "Enter Numeric Value For Number Of Rows"
+            << "Error";
+        QTest::newRow("a columns box that is no number")
+            << wintext::kNumericColumns << msg::kTitleError
+            << "Enter Numeric Value For Number Of Columns"
+            << "Error";
+        QTest::newRow("a rows box out of range")
+            << wintext::kRowsRange << msg::kTitleError << "Enter A Number Of Rows From 1 To 32767"
+            << "Error";
+        QTest::newRow("a columns box out of range") << wintext::kColumnsRange << msg::kTitleError
+                                                    << "Enter A Number Of Columns From 1 To 32767"
+                                                    << "Error";
+    }
+    void messagesReadExactly() {
+        QFETCH(QString, shownText);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        f.window->Messages().ShowMessage(shownText.toStdString(), shownTitle.toStdString());
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().title, title);
+        QCOMPARE(seen.first().text, text);
+        QCOMPARE(seen.first().buttons, QStringList({"OK"}));
+    }
+
+    void aboutBoxReadsExactly() {
+        f.window->findChild<QAction*>("mAboutUs")->trigger();
+        const QList<SeenBox> seen = f.takeBoxes();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().title, QString("About Us"));
+        const QString indent(18, ' ');
+        QCOMPARE(seen.first().text, "Lumetra matrix calculator, made by the Lumetra team\r" +
+                                        indent + "lumetra@lumetra.example\r" + indent +
+                                        "https://www.lumetra.example");
+    }
+};
+
+QTEST_MAIN(TextsTest)
+#include "tst_texts.moc"

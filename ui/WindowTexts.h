@@ -1,0 +1,46 @@
+#pragma once
+
+// Every text the windows show of their own, beside the captions of the controls, which stand
+// with their places. The messages of the operations are in evaluate/Messages.h.
+namespace wintext {
+
+inline constexpr char kMainTitle[] = "Form1";
+
+inline constexpr char kHelpMenu[] = "&Help";
+inline constexpr char kContentsItem[] = "&Contents";
+inline constexpr char kAboutItem[] = "&About Us";
+inline constexpr char kExitCommand[] = "&Exit";
+
+// The size boxes' messages, titled "Error".
+inline constexpr char kNumericRows[] = "Enter Numeric Value For Number Of Rows";
+inline constexpr char kNumericColumns[] = "Enter Numeric Value For Number Of Columns";
+inline constexpr char kRowsRange[] = "Enter A Number Of Rows From 1 To 32767";
+inline constexpr char kColumnsRange[] = "Enter A Number Of Columns From 1 To 32767";
+
+// The About box: a notice naming the maker, then its e-mail and web addresses, each indented.
+inline constexpr char kAboutTitle[] = "About Us";
+inline constexpr char kAboutNotice[] = "Lumetra matrix calculator, made by the Lumetra team";
+inline constexpr char kAboutEmail[] = "lumetra@lumetra.example";
+inline constexpr char kAboutWeb[] = "https://www.lumetra.example";
+inline constexpr int kAboutIndent = 18;
+
+// The box of a long operation.
+inline constexpr char kEvaluating[] = "Evaluating, Please Wait";
+inline constexpr char kCancel[] = "Cancel";
+
+// What a screen reader says of controls whose caption does not tell them apart.
+inline constexpr char kResultCellName[] = "Result cell";
+inline constexpr char kCellOfAName[] = "Cell of operand A";
+inline constexpr char kCellOfBName[] = "Cell of operand B";
+inline constexpr char kGridAName[] = "OPERAND A";
+inline constexpr char kGridBName[] = "OPERAND B";
+inline constexpr char kGridRName[] = "RESULT";
+inline constexpr char kEnterADescription[] = "Applies the size boxes of operand A";
+inline constexpr char kEnterBDescription[] = "Applies the size boxes of operand B";
+inline constexpr char kSizeOfADescription[] = "Operand A";
+inline constexpr char kSizeOfBDescription[] = "Operand B";
+inline constexpr char kChooserName[] = "Functions";
+inline constexpr char kRotateRightTimesName[] = "Times to rotate right";
+inline constexpr char kRotateBottomTimesName[] = "Times to rotate bottom";
+
+} // namespace wintext
