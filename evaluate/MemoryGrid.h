@@ -84,6 +84,9 @@ public:
     std::size_t TextCellCount() const { return textCells_; }
     // Sets every cell of a row-major list of texts, after sizing the grid to rows x cols.
     void Fill(std::int32_t rows, std::int32_t cols, const std::vector<std::string>& texts);
+    // Empties the cells of rows top..top + rows - 1 and columns left..left + cols - 1, visiting
+    // only the cells that hold text.
+    void ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols);
     // Every cell's text, row by row.
     std::vector<std::string> Texts() const;
 

@@ -23,4 +23,15 @@ inline constexpr char kExchangeNumber[] = "Enter An Appropriate Value For Row1";
 
 inline constexpr char kInverseZero[] = "Cannot Find Inverse As Determinant Is Equal To Zero";
 
+// A pasted block that is refused; {row} and {col} are counted from 1 within the block.
+inline constexpr char kBlockNoCells[] = "The Clipboard Holds No Numbers To Paste";
+inline constexpr char kBlockEmptyCell[] = "Row {row}, Column {col} Of The Pasted Block Is Empty";
+inline constexpr char kBlockNotNumber[] =
+    "Row {row}, Column {col} Of The Pasted Block Is Not A Number";
+inline constexpr char kBlockRagged[] =
+    "Row {row} Of The Pasted Block Has {cells} Cells Where Row 1 Has {cols}";
+inline constexpr char kBlockTooLarge[] =
+    "The Pasted Block Does Not Fit In A Grid Of 32767 Rows And 32767 Columns";
+inline constexpr char kCopyTooLarge[] = "The Selection Is Too Large To Copy";
+
 } // namespace msg
