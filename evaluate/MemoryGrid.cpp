@@ -135,6 +135,21 @@ void MemoryGrid::Fill(std::int32_t rows, std::int32_t cols, const std::vector<st
             SetTextMatrix(i, j, k < texts.size() ? texts[k] : std::string());
 }
 
+void MemoryGrid::ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows,
+                            std::int32_t cols) {
+    const std::int64_t bottom = static_cast<std::int64_t>(top) + rows;
+    const std::int64_t right = static_cast<std::int64_t>(left) + cols;
+    for (auto it = cells_.lower_bound(top); it != cells_.end() && it->first < bottom;) {
+        RowCells& row = it->second;
+        const auto from = FindColumn(row, left);
+        const auto to =
+            std::find_if(from, row.end(), [&](const auto& cell) { return cell.first >= right; });
+        textCells_ -= static_cast<std::size_t>(to - from);
+        row.erase(from, to);
+        it = row.empty() ? cells_.erase(it) : std::next(it);
+    }
+}
+
 std::vector<std::string> MemoryGrid::Texts() const {
     std::vector<std::string> texts(static_cast<std::size_t>(rows_) * cols_);
     for (const auto& [row, cells] : cells_)
