@@ -1,6 +1,7 @@
 #include "evaluate/MemoryGrid.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -133,6 +134,46 @@ void MemoryGrid::Fill(std::int32_t rows, std::int32_t cols, const std::vector<st
     for (std::int32_t i = 0; i < rows; ++i)
         for (std::int32_t j = 0; j < cols; ++j, ++k)
             SetTextMatrix(i, j, k < texts.size() ? texts[k] : std::string());
+}
+
+void MemoryGrid::WriteBlock(std::int32_t top, std::int32_t left, std::int32_t rows,
+                            std::int32_t cols, const std::vector<std::string>& texts) {
+    const std::int32_t firstCol = std::max(left, 0);
+    const std::int32_t endCol =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{left} + cols, cols_));
+    if (firstCol >= endCol)
+        return;
+    RowCells written;
+    for (std::int32_t i = 0; i < rows; ++i) {
+        const std::int64_t r = std::int64_t{top} + i;
+        if (r < 0 || r >= rows_)
+            continue;
+        written.clear();
+        const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(cols);
+        for (std::int32_t c = firstCol; c < endCol; ++c) {
+            const std::string& text = texts[base + static_cast<std::size_t>(c - left)];
+            if (!text.empty())
+                written.emplace_back(c, text);
+        }
+        const auto rowIt = cells_.find(static_cast<std::int32_t>(r));
+        if (rowIt == cells_.end()) {
+            if (!written.empty()) {
+                textCells_ += written.size();
+                cells_.emplace(static_cast<std::int32_t>(r), std::move(written));
+                written = RowCells();
+            }
+            continue;
+        }
+        RowCells& row = rowIt->second;
+        const auto from = FindColumn(row, firstCol);
+        const auto to = FindColumn(row, endCol);
+        textCells_ -= static_cast<std::size_t>(to - from);
+        textCells_ += written.size();
+        row.insert(row.erase(from, to), std::make_move_iterator(written.begin()),
+                   std::make_move_iterator(written.end()));
+        if (row.empty())
+            cells_.erase(rowIt);
+    }
 }
 
 void MemoryGrid::ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows,

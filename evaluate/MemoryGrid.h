@@ -84,6 +84,11 @@ public:
     std::size_t TextCellCount() const { return textCells_; }
     // Sets every cell of a row-major list of texts, after sizing the grid to rows x cols.
     void Fill(std::int32_t rows, std::int32_t cols, const std::vector<std::string>& texts);
+    // Sets the cells of rows top..top + rows - 1 and columns left..left + cols - 1 from a
+    // row-major list of rows x cols texts; cells outside the grid are left out. Each row is
+    // merged once, so the cost grows with the block and the texts already in its rows.
+    void WriteBlock(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols,
+                    const std::vector<std::string>& texts);
     // Empties the cells of rows top..top + rows - 1 and columns left..left + cols - 1, visiting
     // only the cells that hold text.
     void ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols);

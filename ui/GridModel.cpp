@@ -2,6 +2,9 @@
 
 #include "evaluate/GridExchange.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The grid's own look: the format every operation gives it, so formatting changes nothing.
@@ -107,6 +110,40 @@ void GridModel::SetText(std::int32_t row, std::int32_t col, const std::string& t
     store_.SetTextMatrix(row, col, text);
     const QModelIndex cell = index(row, col);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
+}
+
+void GridModel::WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block) {
+    if (top < 0 || left < 0 || block.rows <= 0 || block.cols <= 0)
+        return;
+    const std::int64_t bottom = std::int64_t{top} + block.rows;
+    const std::int64_t right = std::int64_t{left} + block.cols;
+    if (bottom > std::numeric_limits<std::int32_t>::max() ||
+        right > std::numeric_limits<std::int32_t>::max())
+        return;
+    SetRows(std::max(store_.Rows(), static_cast<std::int32_t>(bottom)));
+    SetCols(std::max(store_.Cols(), static_cast<std::int32_t>(right)));
+    store_.WriteBlock(top, left, block.rows, block.cols, block.texts);
+    BlockChanged(top, left, block.rows, block.cols);
+}
+
+void GridModel::ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows,
+                           std::int32_t cols) {
+    store_.ClearBlock(top, left, rows, cols);
+    BlockChanged(top, left, rows, cols);
+}
+
+void GridModel::BlockChanged(std::int32_t top, std::int32_t left, std::int32_t rows,
+                             std::int32_t cols) {
+    const std::int32_t first = std::max(top, 0);
+    const std::int32_t firstCol = std::max(left, 0);
+    const auto last = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{top} + rows, store_.Rows()) - 1);
+    const auto lastCol = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{left} + cols, store_.Cols()) - 1);
+    if (first > last || firstCol > lastCol)
+        return;
+    emit dataChanged(index(first, firstCol), index(last, lastCol),
+                     {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
 }
 
 void GridModel::SetColAlignment(std::int32_t col, std::int16_t alignment) {

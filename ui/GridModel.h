@@ -1,5 +1,6 @@
 #pragma once
 
+#include "evaluate/CellBlock.h"
 #include "evaluate/MemoryGrid.h"
 
 #include <QAbstractTableModel>
@@ -21,10 +22,17 @@ public:
     void SetRows(std::int32_t rows);
     void SetCols(std::int32_t cols);
     void SetText(std::int32_t row, std::int32_t col, const std::string& text);
+    // Writes the block with its top-left at (top, left), first growing the grid to hold it (one
+    // insert of rows, one of columns), then signalling the block's cells in one change.
+    void WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block);
+    // Empties rows x cols cells from (top, left), signalled as one change.
+    void ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols);
     void SetColAlignment(std::int32_t col, std::int16_t alignment);
     void SetColWidth(std::int32_t col, std::int32_t twips) { store_.SetColWidth(col, twips); }
     void SetRowHeight(std::int32_t row, std::int32_t twips) { store_.SetRowHeight(row, twips); }
 
 private:
+    void BlockChanged(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols);
+
     MemoryGrid store_;
 };

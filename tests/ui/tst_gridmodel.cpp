@@ -43,6 +43,44 @@ private slots:
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
     }
 
+    // A block is written in one change, after one insert of rows and one of columns, and lands
+    // among the texts the rows already hold: before it, inside it (replaced or emptied), after.
+    void blockIsOneChange() {
+        GridModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetCols(6);
+        for (int c : {0, 2, 3, 5})
+            model.SetText(1, c, QString::number(c).toStdString());
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy rowsIn(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy colsIn(&model, &QAbstractItemModel::columnsInserted);
+        model.WriteBlock(1, 2,
+                         CellBlock{3,
+                                   5,
+                                   {"a", "", "b", "", "",    // row 1
+                                    "", "", "", "", "",      // row 2
+                                    "c", "", "", "", "d"}}); // row 3
+        QCOMPARE(rowsIn.count(), 1);
+        QCOMPARE(colsIn.count(), 1);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.columnCount(), 7);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex(), model.index(1, 2));
+        QCOMPARE(changed.first().at(1).toModelIndex(), model.index(3, 6));
+        QCOMPARE(model.store().Texts(), std::vector<std::string>({"",  "", "",  "", "",  "", "", //
+                                                                  "0", "", "a", "", "b", "", "", //
+                                                                  "",  "", "",  "", "",  "", "", //
+                                                                  "",  "", "c", "", "",  "", "d"}));
+        QCOMPARE(model.store().TextCellCount(), std::size_t(5));
+
+        model.ClearBlock(0, 0, 2, 3);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().at(1).toModelIndex(), model.index(1, 2));
+        QCOMPARE(model.store().TextCellCount(), std::size_t(3));
+        QCOMPARE(model.data(model.index(1, 4)).toString(), QString("b"));
+    }
+
     void alignmentFollowsTheColumn() {
         GridModel model;
         model.SetColAlignment(1, 7);
