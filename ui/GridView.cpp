@@ -5,6 +5,7 @@
 
 #include "evaluate/GridExchange.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     horizontalHeader()->setDefaultSectionSize(twips::ToPixels(kCellWidth, d));
     verticalHeader()->setDefaultSectionSize(twips::ToPixels(kCellHeight, d));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
@@ -32,7 +33,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     setFocusPolicy(Qt::StrongFocus);
     selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
+        if (index.isValid() && clickPending_)
             emit cellClicked();
     });
 }
@@ -142,6 +143,45 @@ QRect GridView::CellRect(std::int32_t row, std::int32_t col) const {
     return visualRect(model_->index(row, col));
 }
 
+CellRange GridView::SelectedBlock() const {
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty())
+        return {Row(), Col(), 1, 1};
+    // One contiguous selection may still be held as several ranges; together they make a block.
+    int top = selection.first().top(), left = selection.first().left();
+    int bottom = selection.first().bottom(), right = selection.first().right();
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top());
+        left = std::min(left, range.left());
+        bottom = std::max(bottom, range.bottom());
+        right = std::max(right, range.right());
+    }
+    return {top, left, bottom - top + 1, right - left + 1};
+}
+
+void GridView::SelectBlock(const CellRange& range) {
+    const QModelIndex topLeft = model_->index(range.top, range.left);
+    const QModelIndex bottomRight =
+        model_->index(range.top + range.rows - 1, range.left + range.cols - 1);
+    if (topLeft.isValid() && bottomRight.isValid())
+        selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                                 QItemSelectionModel::ClearAndSelect);
+}
+
+void GridView::SetCurrentCell(std::int32_t row, std::int32_t col) {
+    const QModelIndex cell = model_->index(row, col);
+    if (cell.isValid())
+        setCurrentIndex(cell);
+}
+
+void GridView::WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block) {
+    model_->WriteBlock(top, left, block);
+}
+
+void GridView::ClearBlock(const CellRange& range) {
+    model_->ClearBlock(range.top, range.left, range.rows, range.cols);
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
     // From the keyboard, Enter or F2 on the current cell does what a click on it does.
     switch (event->key()) {
@@ -157,4 +197,43 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    pressedCell_ = indexAt(event->position().toPoint());
+    clickPending_ = event->button() == Qt::LeftButton &&
+                    !(event->modifiers() & Qt::ShiftModifier) && pressedCell_.isValid();
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+    // A press that moves on to another cell drags a selection and is no click.
+    if (clickPending_ && indexAt(event->position().toPoint()) != pressedCell_)
+        clickPending_ = false;
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    // A release without a press of its own (the press was refused elsewhere) is no click.
+    clickPending_ = false;
+}
+
+void GridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    // QTableView would list every selected cell for a screen reader, a billion of them after
+    // selecting all of the largest grid; the first cell of each change is what it reports.
+    if (QAccessible::isActive()) {
+        const auto report = [this](const QItemSelection& change, QAccessible::Event kind) {
+            if (change.isEmpty())
+                return;
+            // The table's children are counted with a place for the hidden headers.
+            const QModelIndex cell = change.first().topLeft();
+            QAccessibleEvent event(this, kind);
+            event.setChild((cell.row() + 1) * (model_->columnCount() + 1) + cell.column() + 1);
+            QAccessible::updateAccessibility(&event);
+        };
+        report(selected, QAccessible::SelectionAdd);
+        report(deselected, QAccessible::SelectionRemove);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }

@@ -2,11 +2,22 @@
 
 #include "ui/Twips.h"
 
+#include "evaluate/CellBlock.h"
 #include "evaluate/CellGrid.h"
 
 #include <QTableView>
 
 class GridModel;
+
+// A block of cells: rows x cols from (top, left).
+struct CellRange {
+    std::int32_t top = 0;
+    std::int32_t left = 0;
+    std::int32_t rows = 1;
+    std::int32_t cols = 1;
+    std::int64_t cells() const { return std::int64_t{rows} * cols; }
+    bool operator==(const CellRange&) const = default;
+};
 
 // A grid of cell texts with no header rows or columns: every cell is a matrix element. Sizes
 // and places are given and reported in twips.
@@ -37,6 +48,17 @@ public:
     float Left() const override { return left_; }
     float Top() const override { return top_; }
 
+    // The one contiguous selection, or the current cell when nothing is selected.
+    CellRange SelectedBlock() const;
+    // Selects the block; the current cell stays where it is.
+    void SelectBlock(const CellRange& range);
+    void SetCurrentCell(std::int32_t row, std::int32_t col);
+    // Writes a block with its top-left at (top, left), growing the grid to hold it; the grid
+    // never shrinks. One model change, however large the block.
+    void WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block);
+    // Empties the cells of the block, as one model change.
+    void ClearBlock(const CellRange& range);
+
     GridModel* gridModel() const { return model_; }
     // The rectangle of a cell in the view's viewport, for tests and tools that click cells.
     QRect CellRect(std::int32_t row, std::int32_t col) const;
@@ -47,6 +69,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     double dpi() const;
@@ -56,4 +83,7 @@ private:
     GridModel* model_;
     float left_ = 0.0f;
     float top_ = 0.0f;
+    // A left press without Shift that has not moved to another cell: its release is a click.
+    bool clickPending_ = false;
+    QPersistentModelIndex pressedCell_;
 };

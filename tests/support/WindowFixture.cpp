@@ -107,6 +107,12 @@ void WindowFixture::clickCell(const char* gridName, int row, int col) const {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(row, col).center());
 }
 
+void WindowFixture::rightClickCell(const char* gridName, int row, int col) const {
+    GridView* g = grid(gridName);
+    const QPoint at = g->viewport()->mapTo(window.get(), g->CellRect(row, col).center());
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, at);
+}
+
 void WindowFixture::click(const char* name) const {
     QTest::mouseClick(child(name), Qt::LeftButton);
 }

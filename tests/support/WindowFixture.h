@@ -93,6 +93,8 @@ public:
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
 
     void clickCell(const char* gridName, int row, int col) const;
+    // Right-clicks the cell, through the window as the platform delivers it.
+    void rightClickCell(const char* gridName, int row, int col) const;
     void click(const char* name) const;
     // Clicks the cell and types the text into the editor that opens over it.
     void typeCell(const char* gridName, int row, int col, const QString& text) const;
