@@ -11,6 +11,12 @@ inline constexpr char kContentsItem[] = "&Contents";
 inline constexpr char kAboutItem[] = "&About Us";
 inline constexpr char kExitCommand[] = "&Exit";
 
+// The context menus of the grids.
+inline constexpr char kCopyItem[] = "Copy";
+inline constexpr char kCopyAsMatrixItem[] = "Copy As Matrix";
+inline constexpr char kPasteItem[] = "Paste";
+inline constexpr char kClearItem[] = "Clear";
+
 // The size boxes' messages, titled "Error".
 inline constexpr char kNumericRows[] = "Enter Numeric Value For Number Of Rows";
 inline constexpr char kNumericColumns[] = "Enter Numeric Value For Number Of Columns";
@@ -35,6 +41,9 @@ inline constexpr char kCellOfBName[] = "Cell of operand B";
 inline constexpr char kGridAName[] = "OPERAND A";
 inline constexpr char kGridBName[] = "OPERAND B";
 inline constexpr char kGridRName[] = "RESULT";
+inline constexpr char kCellsOfAMenuName[] = "Cells of operand A";
+inline constexpr char kCellsOfBMenuName[] = "Cells of operand B";
+inline constexpr char kCellsOfRMenuName[] = "Cells of the result";
 inline constexpr char kEnterADescription[] = "Applies the size boxes of operand A";
 inline constexpr char kEnterBDescription[] = "Applies the size boxes of operand B";
 inline constexpr char kSizeOfADescription[] = "Operand A";

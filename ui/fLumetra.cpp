@@ -47,6 +47,7 @@ fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this), prog
     BuildControls();
     FitCaptions(this);
     BuildMenus();
+    BuildGridCommands();
     SetTabOrder();
     Load();
 
@@ -136,8 +137,8 @@ void fLumetra::BuildControls() {
     for (QLineEdit* box : {tRowsB_, tColumnsB_})
         box->setAccessibleDescription(wintext::kSizeOfBDescription);
 
-    editorA_ = {mDataGridA_, tInputA_};
-    editorB_ = {mDataGridB_, tInputB_};
+    editorA_ = {mDataGridA_, tInputA_, tRowsA_, tColumnsA_};
+    editorB_ = {mDataGridB_, tInputB_, tRowsB_, tColumnsB_};
     for (QLineEdit* box : {tInputA_, tInputB_})
         box->installEventFilter(this);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "evaluate/CellBlock.h"
 #include "evaluate/Workbench.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgressBox.h"
@@ -7,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <variant>
 
 class GridView;
 class QAction;
@@ -46,13 +48,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // An operand grid and the editor box laid over its cells.
+    // An operand grid, the editor box laid over its cells and the grid's size boxes.
     struct EditorPair {
         GridView* grid;
         QLineEdit* box;
+        QLineEdit* rowsBox;
+        QLineEdit* columnsBox;
     };
 
     void BuildControls();
+    // The context menus of the grids and their keys: copy, and for A and B paste and clear.
+    void BuildGridCommands();
     void BuildMenus();
     void SetTabOrder();
     void Load();
@@ -68,11 +74,21 @@ private:
     void OpenEditor(EditorPair& pair);
     bool ValidateEditor(EditorPair& pair);
     void EditorFocusLeaving(EditorPair& pair, Qt::FocusReason reason);
+    // Closes the editor without the check and gives the focus back to its grid.
+    void CloseEditor(EditorPair& pair);
     EditorPair* PairOfBox(QObject* box);
     // Runs the check of an editor that is open with the focus before a command that did not
     // move the focus; false when the check failed and the command must not go on.
     bool CommitOpenEditor();
     void ShowResultCell();
+
+    // Block commands.
+    enum class CopyForm { Tabs, Matrix };
+    void CopyBlock(const GridView& grid, CopyForm form);
+    void PasteBlock(EditorPair& pair);
+    using BlockReading = std::variant<CellBlock, BlockRefusal>;
+    void WritePastedBlock(EditorPair& pair, const BlockReading& read);
+    void ClearBlock(GridView& grid);
 
     GridView* mDataGridA_ = nullptr;
     GridView* mDataGridB_ = nullptr;

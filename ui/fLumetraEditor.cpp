@@ -80,6 +80,14 @@ void fLumetra::EditorFocusLeaving(EditorPair& pair, Qt::FocusReason reason) {
     validating_ = false;
 }
 
+void fLumetra::CloseEditor(EditorPair& pair) {
+    // Neither the focus going back to the grid nor the hiding runs the check.
+    validating_ = true;
+    pair.grid->setFocus(Qt::OtherFocusReason);
+    pair.box->hide();
+    validating_ = false;
+}
+
 fLumetra::EditorPair* fLumetra::PairOfBox(QObject* box) {
     if (box == editorA_.box)
         return &editorA_;
@@ -113,6 +121,12 @@ bool fLumetra::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (EditorPair* pair = PairOfBox(watched))
             EditorFocusLeaving(*pair, static_cast<QFocusEvent*>(event)->reason());
+        break;
+    case QEvent::ContextMenu:
+        // The menu of a press that a refused check kept from its control does not open either.
+        if (swallowRelease_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == this)
+            return true;
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -109,8 +109,30 @@ void WindowFixture::clickCell(const char* gridName, int row, int col) const {
 
 void WindowFixture::rightClickCell(const char* gridName, int row, int col) const {
     GridView* g = grid(gridName);
+    // Through the window, as the platform delivers it: the press then opens the context menu.
     const QPoint at = g->viewport()->mapTo(window.get(), g->CellRect(row, col).center());
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, at);
+}
+
+void WindowFixture::chooseFromMenu(const char* gridName, int row, int col,
+                                   const QString& item) const {
+    rightClickCell(gridName, row, col);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(menu && menu->parent() == grid(gridName), "the grid's context menu did not open");
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == item)
+            chosen = action;
+    menu->close();
+    QVERIFY2(chosen, qPrintable("no item " + item + " in the context menu"));
+    chosen->trigger();
+}
+
+QStringList WindowFixture::sizeBoxes() const {
+    QStringList texts;
+    for (const char* name : {"tRowsA", "tColumnsA", "tRowsB", "tColumnsB"})
+        texts << box(name)->text();
+    return texts;
 }
 
 void WindowFixture::click(const char* name) const {

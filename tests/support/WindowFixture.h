@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,8 +94,12 @@ public:
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
 
     void clickCell(const char* gridName, int row, int col) const;
-    // Right-clicks the cell, through the window as the platform delivers it.
+    // Right-clicks the cell; the grid's context menu opens as a popup, which the test closes.
     void rightClickCell(const char* gridName, int row, int col) const;
+    // Right-clicks the cell and chooses the item of the context menu that opened, by its text.
+    void chooseFromMenu(const char* gridName, int row, int col, const QString& item) const;
+    // The four size boxes' texts: rows and columns of A, then of B.
+    QStringList sizeBoxes() const;
     void click(const char* name) const;
     // Clicks the cell and types the text into the editor that opens over it.
     void typeCell(const char* gridName, int row, int col, const QString& text) const;

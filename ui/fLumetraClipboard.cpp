@@ -1,0 +1,120 @@
+// The grids' context menus and block keys: copy a block as text, paste one into A or B, clear one.
+#include "ui/fLumetra.h"
+
+#include "ui/GridView.h"
+#include "ui/WindowTexts.h"
+
+#include "evaluate/CellBlock.h"
+#include "evaluate/GridExchange.h"
+#include "evaluate/Messages.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <functional>
+#include <variant>
+
+namespace {
+
+// A menu command that is also a key of the focused grid.
+void AddCommand(GridView* grid, QMenu* menu, const char* name, const char* text,
+                QKeySequence::StandardKey key, std::function<void()> run) {
+    auto* action = new QAction(text, grid);
+    action->setObjectName(name);
+    action->setShortcuts(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(action, &QAction::triggered, grid, std::move(run));
+    grid->addAction(action);
+    menu->addAction(action);
+}
+
+std::string ClipboardText() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+} // namespace
+
+void fLumetra::BuildGridCommands() {
+    struct Commands {
+        GridView* grid;
+        EditorPair* pair; // A and B take pastes; R holds results only
+        const char* menuName;
+        const char* accessibleName;
+    };
+    for (const Commands& c :
+         {Commands{mDataGridA_, &editorA_, "mCellsA", wintext::kCellsOfAMenuName},
+          Commands{mDataGridB_, &editorB_, "mCellsB", wintext::kCellsOfBMenuName},
+          Commands{mDataGridR_, nullptr, "mCellsR", wintext::kCellsOfRMenuName}}) {
+        GridView* grid = c.grid;
+        auto* menu = new QMenu(grid);
+        menu->setObjectName(c.menuName);
+        menu->setAccessibleName(c.accessibleName);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        // A popup, not a modal loop: the window's events go on while the menu is open.
+        connect(grid, &QWidget::customContextMenuRequested, menu,
+                [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+        AddCommand(grid, menu, "aCopy", wintext::kCopyItem, QKeySequence::Copy,
+                   [this, grid] { CopyBlock(*grid, CopyForm::Tabs); });
+        AddCommand(grid, menu, "aCopyAsMatrix", wintext::kCopyAsMatrixItem,
+                   QKeySequence::UnknownKey, [this, grid] { CopyBlock(*grid, CopyForm::Matrix); });
+        if (EditorPair* pair = c.pair) {
+            AddCommand(grid, menu, "aPaste", wintext::kPasteItem, QKeySequence::Paste,
+                       [this, pair] { PasteBlock(*pair); });
+            AddCommand(grid, menu, "aClear", wintext::kClearItem, QKeySequence::Delete,
+                       [this, grid] { ClearBlock(*grid); });
+        }
+    }
+}
+
+void fLumetra::CopyBlock(const GridView& grid, CopyForm form) {
+    const CellRange range = grid.SelectedBlock();
+    if (range.cells() > kMostCopiedCells) {
+        ShowErrorBox(messages_, msg::kCopyTooLarge);
+        return;
+    }
+    const CellBlock block = GridBlock(grid, range.top, range.left, range.rows, range.cols);
+    const std::string text = form == CopyForm::Tabs ? TabText(block) : MatrixText(block, Format());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void fLumetra::PasteBlock(EditorPair& pair) {
+    WritePastedBlock(pair, ReadCellBlock(ClipboardText(), Format()));
+}
+
+void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
+    if (const auto* refusal = std::get_if<BlockRefusal>(&read)) {
+        ShowErrorBox(messages_, refusal->message);
+        return;
+    }
+    const CellBlock& block = std::get<CellBlock>(read);
+    GridView& grid = *pair.grid;
+    const std::int32_t top = grid.Row();
+    const std::int32_t left = grid.Col();
+    if (std::int64_t{top} + block.rows > kMaxGridCount ||
+        std::int64_t{left} + block.cols > kMaxGridCount) {
+        ShowErrorBox(messages_, msg::kBlockTooLarge);
+        return;
+    }
+    // The block takes the place of whatever was being typed.
+    if (pair.box->isVisible())
+        CloseEditor(pair);
+    const std::int32_t rows = grid.Rows();
+    const std::int32_t cols = grid.Cols();
+    grid.WriteBlock(top, left, block);
+    // A grown grid is formatted and its size boxes are set as its "E" button leaves them.
+    if (grid.Rows() > rows)
+        FormatRows(grid, grid.Rows());
+    if (grid.Cols() > cols)
+        FormatColumns(grid, grid.Cols());
+    if (grid.Rows() > rows || grid.Cols() > cols) {
+        pair.rowsBox->setText(QString::number(grid.Rows()));
+        pair.columnsBox->setText(QString::number(grid.Cols()));
+    }
+    grid.SelectBlock({top, left, block.rows, block.cols});
+}
+
+void fLumetra::ClearBlock(GridView& grid) {
+    grid.ClearBlock(grid.SelectedBlock());
+}
