@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLocale>
 #include <algorithm>
 
 GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
@@ -182,7 +183,19 @@ void GridView::ClearBlock(const CellRange& range) {
     model_->ClearBlock(range.top, range.left, range.rows, range.cols);
 }
 
+bool GridView::StartsANumber(const QString& text) const {
+    if (text.size() == 1 && (text.front().isDigit() || text == u"+" || text == u"-"))
+        return true;
+    return !text.isEmpty() && text == QLocale().decimalPoint();
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (typeToEdit_ && !(event->modifiers() & commands) && StartsANumber(event->text()) &&
+        currentIndex().isValid()) {
+        emit typingStarted(event->text());
+        return;
+    }
     // From the keyboard, Enter or F2 on the current cell does what a click on it does.
     switch (event->key()) {
     case Qt::Key_Return:

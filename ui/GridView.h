@@ -58,6 +58,8 @@ public:
     void WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block);
     // Empties the cells of the block, as one model change.
     void ClearBlock(const CellRange& range);
+    // Whether typing a character that can start a number reports typingStarted.
+    void SetTypeToEdit(bool on) { typeToEdit_ = on; }
 
     GridModel* gridModel() const { return model_; }
     // The rectangle of a cell in the view's viewport, for tests and tools that click cells.
@@ -66,6 +68,8 @@ public:
 signals:
     // A cell was clicked, after it became the current cell.
     void cellClicked();
+    // A character that can start a number was typed on the focused grid.
+    void typingStarted(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,12 +81,14 @@ protected:
 
 private:
     double dpi() const;
+    bool StartsANumber(const QString& text) const;
     // After a resize: the grid has a current cell whenever it has cells.
     void KeepACurrentCell(const QModelIndex& before);
 
     GridModel* model_;
     float left_ = 0.0f;
     float top_ = 0.0f;
+    bool typeToEdit_ = false;
     // A left press without Shift that has not moved to another cell: its release is a click.
     bool clickPending_ = false;
     QPersistentModelIndex pressedCell_;

@@ -165,6 +165,11 @@ void fLumetra::BuildControls() {
     connect(mDataGridA_, &GridView::cellClicked, this, [this] { OpenEditor(editorA_); });
     connect(mDataGridB_, &GridView::cellClicked, this, [this] { OpenEditor(editorB_); });
     connect(mDataGridR_, &GridView::cellClicked, this, [this] { ShowResultCell(); });
+    for (EditorPair* pair : {&editorA_, &editorB_}) {
+        pair->grid->SetTypeToEdit(true);
+        connect(pair->grid, &GridView::typingStarted, this,
+                [this, pair](const QString& typed) { OpenEditor(*pair, typed); });
+    }
 }
 
 void fLumetra::BuildMenus() {

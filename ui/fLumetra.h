@@ -13,6 +13,7 @@
 class GridView;
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -71,11 +72,17 @@ private:
     void EndProgram();
 
     // Cell editor.
-    void OpenEditor(EditorPair& pair);
+    void OpenEditor(EditorPair& pair, const QString& typed = QString());
     bool ValidateEditor(EditorPair& pair);
     void EditorFocusLeaving(EditorPair& pair, Qt::FocusReason reason);
     // Closes the editor without the check and gives the focus back to its grid.
     void CloseEditor(EditorPair& pair);
+    // Stores the text, then opens the editor on the cell that many rows away, or closes it
+    // when there is none.
+    void StepEditor(EditorPair& pair, int rows);
+    // Return, Enter, Up, Down, Escape and a block pasted into an open editor; false for a key
+    // the box handles itself.
+    bool EditorKey(EditorPair& pair, const QKeyEvent& key);
     EditorPair* PairOfBox(QObject* box);
     // Runs the check of an editor that is open with the focus before a command that did not
     // move the focus; false when the check failed and the command must not go on.
@@ -86,6 +93,9 @@ private:
     enum class CopyForm { Tabs, Matrix };
     void CopyBlock(const GridView& grid, CopyForm form);
     void PasteBlock(EditorPair& pair);
+    // A paste in an open editor: several cells are a block, one cell goes into the box; false
+    // when the box pastes the text itself.
+    bool PasteIntoEditor(EditorPair& pair);
     using BlockReading = std::variant<CellBlock, BlockRefusal>;
     void WritePastedBlock(EditorPair& pair, const BlockReading& read);
     void ClearBlock(GridView& grid);

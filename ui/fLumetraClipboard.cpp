@@ -30,6 +30,18 @@ void AddCommand(GridView* grid, QMenu* menu, const char* name, const char* text,
     menu->addAction(action);
 }
 
+// Whether a text pasted into an open editor is meant as a block rather than as the cell's text:
+// it reads as more than one cell, or it is refused but spans lines or Tabs.
+bool HoldsSeveralCells(const std::string& text, const std::variant<CellBlock, BlockRefusal>& read) {
+    if (const auto* block = std::get_if<CellBlock>(&read))
+        return block->texts.size() > 1;
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    return text.find_first_of("\t\r\n", first) < last;
+}
+
 std::string ClipboardText() {
     return QGuiApplication::clipboard()->text().toStdString();
 }
@@ -81,6 +93,22 @@ void fLumetra::CopyBlock(const GridView& grid, CopyForm form) {
 
 void fLumetra::PasteBlock(EditorPair& pair) {
     WritePastedBlock(pair, ReadCellBlock(ClipboardText(), Format()));
+}
+
+bool fLumetra::PasteIntoEditor(EditorPair& pair) {
+    const std::string text = ClipboardText();
+    const auto read = ReadCellBlock(text, Format());
+    if (HoldsSeveralCells(text, read)) {
+        WritePastedBlock(pair, read);
+        return true;
+    }
+    // One cell goes into the box as the block reads it, without the line end a spreadsheet
+    // copies after it; any other text the box pastes itself.
+    if (const auto* block = std::get_if<CellBlock>(&read)) {
+        pair.box->insert(QString::fromStdString(block->texts.front()));
+        return true;
+    }
+    return false;
 }
 
 void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {

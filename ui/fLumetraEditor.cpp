@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -26,7 +27,7 @@ bool ReasonMovesWithinWindow(Qt::FocusReason reason) {
 
 } // namespace
 
-void fLumetra::OpenEditor(EditorPair& pair) {
+void fLumetra::OpenEditor(EditorPair& pair, const QString& typed) {
     GridView& grid = *pair.grid;
     pair.box->clear();
     const std::int32_t row = grid.Row();
@@ -41,6 +42,7 @@ void fLumetra::OpenEditor(EditorPair& pair) {
     pair.box->raise();
     pair.box->show();
     pair.box->setFocus(Qt::OtherFocusReason);
+    pair.box->insert(typed);
 }
 
 bool fLumetra::ValidateEditor(EditorPair& pair) {
@@ -88,6 +90,42 @@ void fLumetra::CloseEditor(EditorPair& pair) {
     validating_ = false;
 }
 
+void fLumetra::StepEditor(EditorPair& pair, int rows) {
+    if (!ValidateEditor(pair)) {
+        pair.box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const std::int32_t row = pair.grid->Row() + rows;
+    if (row < 0 || row >= pair.grid->Rows()) {
+        CloseEditor(pair);
+        return;
+    }
+    pair.grid->SetCurrentCell(row, pair.grid->Col());
+    OpenEditor(pair);
+}
+
+bool fLumetra::EditorKey(EditorPair& pair, const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Paste))
+        return PasteIntoEditor(pair);
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        StepEditor(pair, 1);
+        return true;
+    case Qt::Key_Up:
+        StepEditor(pair, -1);
+        return true;
+    case Qt::Key_Escape:
+        CloseEditor(pair);
+        return true;
+    default:
+        return false;
+    }
+}
+
 fLumetra::EditorPair* fLumetra::PairOfBox(QObject* box) {
     if (box == editorA_.box)
         return &editorA_;
@@ -121,6 +159,11 @@ bool fLumetra::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (EditorPair* pair = PairOfBox(watched))
             EditorFocusLeaving(*pair, static_cast<QFocusEvent*>(event)->reason());
+        break;
+    case QEvent::KeyPress:
+        if (EditorPair* pair = PairOfBox(watched);
+            pair && pair->box->isVisible() && EditorKey(*pair, *static_cast<QKeyEvent*>(event)))
+            return true;
         break;
     case QEvent::ContextMenu:
         // The menu of a press that a refused check kept from its control does not open either.

@@ -156,6 +156,148 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), a);
     }
 
+    // Ctrl+V in an open editor: a block closes it and takes the place of the typed text, a
+    // refused block leaves it as it was, and a single cell is added to the box's text.
+    void pasteFromAnOpenEditor_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("editorText");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("a block closes the editor")
+            << "5\t6\n"
+            << QStringList() << "" << QStringList({"", "", "5", "6"});
+        QTest::newRow("a refused block keeps the editor")
+            << "5\tx\n"
+            << QStringList({"Row 1, Column 2 Of The Pasted Block Is Not A Number"}) << "7"
+            << QStringList({"", "", "", ""});
+        QTest::newRow("one cell goes into the editor without its line end")
+            << "5\r\n"
+            << QStringList() << "75" << QStringList({"", "", "", ""});
+    }
+    void pasteFromAnOpenEditor() {
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, editorText);
+        QFETCH(QStringList, texts);
+        Clipboard()->setText(clipboard);
+        f.typeCell("mDataGridA", 1, 0, "7");
+        QLineEdit* box = f.box("tInputA");
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(BoxTexts(f.takeBoxes()), messages);
+        QCOMPARE(Texts(*f.grid("mDataGridA")), texts);
+        QCOMPARE(f.sizeBoxes(), QStringList({"2", "2", "2", "2"}));
+        if (editorText.isEmpty()) {
+            QVERIFY(!box->isVisible());
+            QCOMPARE(QApplication::focusWidget(), f.grid("mDataGridA"));
+        } else {
+            QVERIFY(box->isVisible());
+            QCOMPARE(box->text(), editorText);
+            QCOMPARE(QApplication::focusWidget(), box);
+        }
+    }
+
+    void typingOpensTheEditor_data() {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<char>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a digit") << "." << '7' << true;
+        QTest::newRow("a minus sign") << "." << '-' << true;
+        QTest::newRow("a plus sign") << "." << '+' << true;
+        QTest::newRow("the decimal point") << "." << '.' << true;
+        QTest::newRow("a letter opens nothing") << "." << 'e' << false;
+        QTest::newRow("the comma of a comma locale") << "," << ',' << true;
+        QTest::newRow("a point in a comma locale opens nothing") << "," << '.' << false;
+    }
+    void typingOpensTheEditor() {
+        QFETCH(QString, separator);
+        QFETCH(char, key);
+        QFETCH(bool, opens);
+        if (separator == ",") {
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+            f.open();
+        }
+        GridView* b = f.grid("mDataGridB");
+        FocusCell(b, 1, 1);
+        QTest::keyClick(b, key);
+        QLineEdit* box = f.box("tInputB");
+        QCOMPARE(box->isVisible(), opens);
+        if (!opens) {
+            QCOMPARE(QApplication::focusWidget(), b);
+            return;
+        }
+        QCOMPARE(box->text(), QString(QChar(key)));
+        QCOMPARE(QApplication::focusWidget(), box);
+        // The editor lies over the current cell and stores there.
+        QTest::keyClicks(box, "5");
+        QTest::keyClick(box, Qt::Key_Tab);
+        const std::string typed{key, '5'};
+        QCOMPARE(b->TextMatrix(1, 1), typed);
+        QCOMPARE(Texts(*b).count(QString()), 3);
+    }
+
+    // Keys in an open editor over a 2 x 2 grid whose cell (0, 0) holds 5. An editor that stays
+    // open lies, empty, over (openRow, col); -1 is closed with the grid focused.
+    void editorKeys_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("openRow");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none;
+        QTest::newRow("Return stores and opens below")
+            << 0 << 1 << "7" << int(Qt::Key_Return) << QStringList({"5", "7", "", ""}) << 1 << none;
+        QTest::newRow("Enter stores and opens below")
+            << 0 << 0 << "7" << int(Qt::Key_Enter) << QStringList({"7", "", "", ""}) << 1 << none;
+        QTest::newRow("Down stores and opens below")
+            << 0 << 1 << "7" << int(Qt::Key_Down) << QStringList({"5", "7", "", ""}) << 1 << none;
+        QTest::newRow("Up stores and opens above")
+            << 1 << 1 << "7" << int(Qt::Key_Up) << QStringList({"5", "", "", "7"}) << 0 << none;
+        QTest::newRow("Return on the last row closes")
+            << 1 << 0 << "7" << int(Qt::Key_Return) << QStringList({"5", "", "7", ""}) << -1
+            << none;
+        QTest::newRow("Up on the first row closes")
+            << 0 << 1 << "7" << int(Qt::Key_Up) << QStringList({"5", "7", "", ""}) << -1 << none;
+        QTest::newRow("Escape keeps the former text")
+            << 0 << 0 << "7" << int(Qt::Key_Escape) << QStringList({"5", "", "", ""}) << -1 << none;
+        QTest::newRow("Escape runs no check on letters")
+            << 0 << 0 << "x" << int(Qt::Key_Escape) << QStringList({"5", "", "", ""}) << -1 << none;
+        QTest::newRow("Return refuses letters and stays")
+            << 0 << 0 << "x" << int(Qt::Key_Return) << QStringList({"5", "", "", ""}) << 0
+            << QStringList({"Enter Numeric Value For The Matrix"});
+    }
+    void editorKeys() {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QStringList, texts);
+        QFETCH(int, openRow);
+        QFETCH(QStringList, messages);
+        GridView* a = f.grid("mDataGridA");
+        a->SetTextMatrix(0, 0, "5");
+        f.typeCell("mDataGridA", row, col, typed);
+        QLineEdit* box = f.box("tInputA");
+        const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(box, Qt::Key(key), modifiers);
+        QCOMPARE(BoxTexts(f.takeBoxes()), messages);
+        QCOMPARE(Texts(*a), texts);
+        if (openRow < 0) {
+            QVERIFY(!box->isVisible());
+            QCOMPARE(QApplication::focusWidget(), a);
+            return;
+        }
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(a->Row(), openRow);
+        QCOMPARE(a->Col(), col);
+        const QPoint cell =
+            a->viewport()->mapTo(box->parentWidget(), a->CellRect(openRow, col).topLeft());
+        QVERIFY(box->geometry().contains(cell + QPoint(4, 4)));
+    }
+
     // Ctrl+A selects all of the largest grid; a copy of it is refused and leaves the clipboard
     // as it was, and Delete empties it as one change.
     void largestGridSelectsAllAndClears() {
