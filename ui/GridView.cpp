@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QToolTip>
 #include <algorithm>
 
 GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
@@ -230,6 +231,27 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     // A release without a press of its own (the press was refused elsewhere) is no click.
     clickPending_ = false;
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        ShowWholeText(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void GridView::ShowWholeText(const QHelpEvent& event) {
+    const QModelIndex cell = indexAt(event.pos());
+    const QString text = cell.isValid() ? model_->data(cell).toString() : QString();
+    const QRect place = visualRect(cell);
+    // The text is drawn this far inside each side of its cell.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    if (text.isEmpty() || fontMetrics().horizontalAdvance(text) <= place.width() - 2 * margin) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event.globalPos(), text, viewport(), place);
 }
 
 void GridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {

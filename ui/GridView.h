@@ -8,6 +8,7 @@
 #include <QTableView>
 
 class GridModel;
+class QHelpEvent;
 
 // A block of cells: rows x cols from (top, left).
 struct CellRange {
@@ -76,12 +77,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
 private:
     double dpi() const;
     bool StartsANumber(const QString& text) const;
+    void ShowWholeText(const QHelpEvent& event);
     // After a resize: the grid has a current cell whenever it has cells.
     void KeepACurrentCell(const QModelIndex& before);
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QToolTip>
 
 class MainWindowTest : public WindowTest {
     Q_OBJECT
@@ -314,6 +315,28 @@ private slots:
         QCOMPARE(b->gridModel()->store().TextCellCount(), std::size_t(4));
         f.enterSize('B', "2", "2");
         QCOMPARE(Texts(*b), QStringList({"1", "2", "3", "4"}));
+    }
+
+    void hoverShowsATextWiderThanItsColumn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("wider than the column") << "-4.44089209850063E-17"
+                                               << "-4.44089209850063E-17";
+        QTest::newRow("fits its column") << "0"
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void hoverShowsATextWiderThanItsColumn() {
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        GridView* r = f.grid("mDataGridR");
+        r->SetTextMatrix(1, 0, text.toStdString());
+        const QPoint at = r->CellRect(1, 0).center();
+        QHelpEvent hover(QEvent::ToolTip, at, r->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(r->viewport(), &hover);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+        QToolTip::hideText();
     }
 
     void exitEndsTheProgram_data() {
