@@ -3,7 +3,10 @@
 # and tests out of tree, one CMake preset at a time. Sourced by run.sh, test.sh and .ci/run.
 set -euo pipefail
 
-lumetra_packages=(cmake g++ make qt6-base-dev libbenchmark-dev)
+# The build's, then the packaging tests': the desktop entry and metainfo validators, and xmllint
+# for the icon.
+lumetra_packages=(cmake g++ make qt6-base-dev libbenchmark-dev
+    desktop-file-utils appstream libxml2-utils)
 
 # Installs those of the given packages that are missing; with no argument, the build's packages.
 lumetra_install_missing() {
