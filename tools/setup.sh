@@ -3,7 +3,10 @@
 # and tests out of tree, one CMake preset at a time. Sourced by run.sh, test.sh and .ci/run.
 set -euo pipefail
 
-lumetra_packages=(cmake g++ make qt6-base-dev libbenchmark-dev)
+# The build's, then the packaging tests': the desktop entry and metainfo validators, xmllint for
+# the icon, and what CPack's DEB generator runs to read the dependencies off the binary.
+lumetra_packages=(cmake g++ make qt6-base-dev libbenchmark-dev
+    desktop-file-utils appstream libxml2-utils dpkg-dev file)
 
 # Installs those of the given packages that are missing; with no argument, the build's packages.
 lumetra_install_missing() {
