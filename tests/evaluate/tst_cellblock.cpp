@@ -54,6 +54,7 @@ private slots:
     void copiedBlockPastesBack();
     void gridBlockTakesTheTextsAsHeld();
     void clearBlockEmptiesOnlyTheBlock();
+    void writeBlockReplacesOnlyTheBlock();
 };
 
 void CellBlockTest::reads_data() {
@@ -253,6 +254,19 @@ void CellBlockTest::clearBlockEmptiesOnlyTheBlock() {
     huge.ClearBlock(0, 0, 32767, 32767);
     QCOMPARE(huge.TextCellCount(), std::size_t{0});
     QVERIFY(huge.TextRows().empty());
+}
+
+void CellBlockTest::writeBlockReplacesOnlyTheBlock() {
+    MemoryGrid grid(3, 4);
+    Load(grid, G("1 2 3 4 | 5 _ 7 8 | 9 10 11 12"));
+    // An empty text in the block empties its cell; the part past the grid's edge is left out.
+    const Grid block = G("a b c | _ e f");
+    grid.WriteBlock(1, 1, block.rows, block.cols, block.texts);
+    QCOMPARE(CellsOf(grid), G("1 2 3 4 | 5 a b c | 9 _ e f"));
+    QCOMPARE(grid.TextCellCount(), std::size_t{11});
+    grid.WriteBlock(2, 2, block.rows, block.cols, block.texts);
+    QCOMPARE(CellsOf(grid), G("1 2 3 4 | 5 a b c | 9 _ a b"));
+    QCOMPARE(grid.TextCellCount(), std::size_t{11});
 }
 
 QTEST_APPLESS_MAIN(CellBlockTest)

@@ -67,6 +67,28 @@ private slots:
         QTest::newRow("a columns box out of range") << wintext::kColumnsRange << msg::kTitleError
                                                     << "Enter A Number Of Columns From 1 To 32767"
                                                     << "Error";
+        QTest::newRow("a paste of no numbers")
+            << msg::kBlockNoCells << msg::kTitleError << "The Clipboard Holds No Numbers To Paste"
+            << "Error";
+        QTest::newRow("a pasted block with an empty cell")
+            << msg::kBlockEmptyCell << msg::kTitleError
+            << "Row {row}, Column {col} Of The Pasted Block Is Empty"
+            << "Error";
+        QTest::newRow("a pasted block with a cell that is no number")
+            << msg::kBlockNotNumber << msg::kTitleError
+            << "Row {row}, Column {col} Of The Pasted Block Is Not A Number"
+            << "Error";
+        QTest::newRow("a pasted block with ragged rows")
+            << msg::kBlockRagged << msg::kTitleError
+            << "Row {row} Of The Pasted Block Has {cells} Cells Where Row 1 Has {cols}"
+            << "Error";
+        QTest::newRow("a pasted block too large")
+            << msg::kBlockTooLarge << msg::kTitleError
+            << "The Pasted Block Does Not Fit In A Grid Of 32767 Rows And 32767 Columns"
+            << "Error";
+        QTest::newRow("a copy too large")
+            << msg::kCopyTooLarge << msg::kTitleError << "The Selection Is Too Large To Copy"
+            << "Error";
     }
     void messagesReadExactly() {
         QFETCH(QString, shownText);
