@@ -54,8 +54,8 @@ DoubleMatrix Result1000() {
     return m;
 }
 
-void BM_WriteResult1000(benchmark::State& state) {
-    const DoubleMatrix m = Result1000();
+// Times `fill` on a new grid each iteration, and reports the resident memory the last one added.
+template <typename Fill> void TimeIntoNewGrid(benchmark::State& state, Fill fill) {
     double added = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -63,13 +63,18 @@ void BM_WriteResult1000(benchmark::State& state) {
         grid->resize(281, 153);
         const double before = ResidentMegabytes();
         state.ResumeTiming();
-        WriteGridMatrix(*grid, m, NumberFormat());
+        fill(*grid);
         state.PauseTiming();
         added = ResidentMegabytes() - before;
         grid.reset();
         state.ResumeTiming();
     }
     state.counters["added_MB"] = added;
+}
+
+void BM_WriteResult1000(benchmark::State& state) {
+    const DoubleMatrix m = Result1000();
+    TimeIntoNewGrid(state, [&](GridView& grid) { WriteGridMatrix(grid, m, NumberFormat()); });
 }
 BENCHMARK(BM_WriteResult1000)->Unit(benchmark::kMillisecond);
 
@@ -80,24 +85,13 @@ void BM_PasteBlock1000(benchmark::State& state) {
     WriteGridMatrix(source, Result1000(), NumberFormat());
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QString::fromStdString(TabText(GridBlock(source, 0, 0, 1000, 1000))));
-    double added = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto grid = std::make_unique<GridView>();
-        grid->resize(281, 153);
-        const double before = ResidentMegabytes();
-        state.ResumeTiming();
+    TimeIntoNewGrid(state, [&](GridView& grid) {
         const auto read = ReadCellBlock(clipboard->text().toStdString(), NumberFormat());
-        grid->WriteBlock(0, 0, std::get<CellBlock>(read));
-        FormatRows(*grid, grid->Rows());
-        FormatColumns(*grid, grid->Cols());
-        state.PauseTiming();
-        added = ResidentMegabytes() - before;
-        grid.reset();
-        state.ResumeTiming();
-    }
+        grid.WriteBlock(0, 0, std::get<CellBlock>(read));
+        FormatRows(grid, grid.Rows());
+        FormatColumns(grid, grid.Cols());
+    });
     state.counters["MB_of_text"] = static_cast<double>(clipboard->text().size()) / 1e6;
-    state.counters["added_MB"] = added;
 }
 BENCHMARK(BM_PasteBlock1000)->Unit(benchmark::kMillisecond);
 
