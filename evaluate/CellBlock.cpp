@@ -172,13 +172,14 @@ std::string InLocale(std::string_view cell, bool pointDecimals, const NumberForm
 
 // Checks the split rows cell by cell, in reading order, and gives the block or the first fault.
 std::variant<CellBlock, BlockRefusal> Check(const Rows& rows, bool pointDecimals,
-                                            const NumberFormat& format) {
+                                            const NumberFormat& format,
+                                            const BlockMessages& messages) {
     if (rows.empty() || rows.front().empty())
-        return BlockRefusal{msg::kBlockNoCells};
+        return BlockRefusal{messages.noCells};
     const std::size_t cols = rows.front().size();
     if (rows.size() > static_cast<std::size_t>(kMaxGridCount) ||
         cols > static_cast<std::size_t>(kMaxGridCount))
-        return BlockRefusal{msg::kBlockTooLarge};
+        return BlockRefusal{messages.tooLarge};
     const NumberFormat readAs = pointDecimals ? NumberFormat{"."} : format;
     CellBlock block;
     block.rows = static_cast<std::int32_t>(rows.size());
@@ -190,14 +191,14 @@ std::variant<CellBlock, BlockRefusal> Check(const Rows& rows, bool pointDecimals
         for (std::size_t c = 0; c < shared; ++c) {
             const std::string_view cell = row[c];
             if (cell.empty())
-                return CellRefusal(msg::kBlockEmptyCell, r, c);
+                return CellRefusal(messages.emptyCell, r, c);
             if (!IsNumericText(cell, readAs))
-                return CellRefusal(msg::kBlockNotNumber, r, c);
+                return CellRefusal(messages.notNumber, r, c);
             block.texts.push_back(InLocale(cell, pointDecimals, format));
         }
         if (row.size() != cols)
             return BlockRefusal{
-                Fill(Fill(Fill(msg::kBlockRagged, "{row}", static_cast<std::int64_t>(r) + 1),
+                Fill(Fill(Fill(messages.ragged, "{row}", static_cast<std::int64_t>(r) + 1),
                           "{cells}", static_cast<std::int64_t>(row.size())),
                      "{cols}", static_cast<std::int64_t>(cols))};
     }
@@ -208,11 +209,18 @@ std::variant<CellBlock, BlockRefusal> Check(const Rows& rows, bool pointDecimals
 
 std::variant<CellBlock, BlockRefusal> ReadCellBlock(std::string_view text,
                                                     const NumberFormat& format) {
+    return ReadCellBlock(text, format,
+                         {msg::kBlockNoCells, msg::kBlockEmptyCell, msg::kBlockNotNumber,
+                          msg::kBlockRagged, msg::kBlockTooLarge});
+}
+
+std::variant<CellBlock, BlockRefusal>
+ReadCellBlock(std::string_view text, const NumberFormat& format, const BlockMessages& messages) {
     // A byte-order mark is no cell.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     if (const auto rows = SplitBrackets(text))
-        return Check(*rows, true, format);
+        return Check(*rows, true, format, messages);
 
     const std::vector<std::string_view> lines = SplitLines(text);
     const auto anyLineHolds = [&](char c) {
@@ -228,11 +236,11 @@ std::variant<CellBlock, BlockRefusal> ReadCellBlock(std::string_view text,
         separator = ';';
     else if (pointLocale && anyLineHolds(','))
         separator = ',';
-    auto result = Check(SplitRows(lines, separator), false, format);
+    auto result = Check(SplitRows(lines, separator), false, format, messages);
     if (std::holds_alternative<CellBlock>(result) || (pointLocale && separator == ','))
         return result;
     // A text written with "." decimals and commas between cells, as another locale writes it.
-    auto commas = Check(SplitRows(lines, ','), true, format);
+    auto commas = Check(SplitRows(lines, ','), true, format, messages);
     return std::holds_alternative<CellBlock>(commas) ? commas : result;
 }
 

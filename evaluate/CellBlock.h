@@ -41,6 +41,20 @@ struct BlockRefusal {
 std::variant<CellBlock, BlockRefusal> ReadCellBlock(std::string_view text,
                                                     const NumberFormat& format);
 
+// The texts of a block's refusals, so that a block read from elsewhere than the clipboard can
+// say where it came from; {row}, {col} and {cells} are filled as in the paste messages.
+struct BlockMessages {
+    const char* noCells;
+    const char* emptyCell;
+    const char* notNumber;
+    const char* ragged;
+    const char* tooLarge;
+};
+
+// ReadCellBlock with the given refusal texts in place of the paste messages.
+std::variant<CellBlock, BlockRefusal>
+ReadCellBlock(std::string_view text, const NumberFormat& format, const BlockMessages& messages);
+
 // The texts of rows x cols cells of the grid from (top, left), exactly as the grid holds them.
 CellBlock GridBlock(const CellGrid& grid, std::int32_t top, std::int32_t left, std::int32_t rows,
                     std::int32_t cols);
