@@ -34,4 +34,30 @@ inline constexpr char kBlockTooLarge[] =
     "The Pasted Block Does Not Fit In A Grid Of 32767 Rows And 32767 Columns";
 inline constexpr char kCopyTooLarge[] = "The Selection Is Too Large To Copy";
 
+// A matrix file that is refused; {file} is its name, {line} a line of it counted from 1, {row}
+// and {col} a cell of its matrix counted from 1.
+inline constexpr char kFileCannotRead[] = "Cannot Read The File {file}";
+inline constexpr char kFileNoCells[] = "The File {file} Holds No Numbers";
+inline constexpr char kFileEmptyCell[] = "Row {row}, Column {col} Of {file} Is Empty";
+inline constexpr char kFileNotNumber[] = "Row {row}, Column {col} Of {file} Is Not A Number";
+inline constexpr char kFileRagged[] =
+    "Row {row} Of {file} Has {cells} Cells Where Row 1 Has {cols}";
+inline constexpr char kFileTooLarge[] =
+    "The Matrix Of {file} Does Not Fit In A Grid Of 32767 Rows And 32767 Columns";
+inline constexpr char kFileTooManyCells[] = "The Matrix Of {file} Has Too Many Cells To Open";
+inline constexpr char kMarketHeader[] = "Line 1 Of {file} Is Not A Matrix Market Header";
+inline constexpr char kMarketComplex[] = "The Complex Or Hermitian Matrix Of {file} Cannot Be Read";
+inline constexpr char kMarketKind[] = "The Matrix Market Kind Of {file} Cannot Be Read";
+inline constexpr char kMarketSize[] = "Line {line} Of {file} Is Not A Matrix Market Size";
+inline constexpr char kMarketEntry[] = "Line {line} Of {file} Is Not A Matrix Market Entry";
+inline constexpr char kMarketCount[] =
+    "The File {file} Has {found} Entries Where Line {line} Gives {count}";
+inline constexpr char kMarketNotSquare[] = "The Symmetric Matrix Of {file} Is Not Square";
+
+// A grid that cannot be saved; {row} and {col} are counted from 1.
+inline constexpr char kSaveEmptyCell[] = "Row {row}, Column {col} Is Empty: The Grid Is Not Saved";
+inline constexpr char kSaveNotNumber[] =
+    "Row {row}, Column {col} Is Not A Number: The Grid Is Not Saved";
+inline constexpr char kFileCannotWrite[] = "Cannot Write The File {file}";
+
 } // namespace msg

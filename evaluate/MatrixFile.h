@@ -1,0 +1,47 @@
+#pragma once
+
+#include "evaluate/CellBlock.h"
+#include "evaluate/MemoryGrid.h"
+#include "evaluate/NumberText.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+// The forms a grid is saved in.
+enum class FileKind {
+    Csv,          // "," between cells, "." decimals
+    Tsv,          // Tab between cells, "." decimals
+    MatrixMarket, // a dense real array, column by column
+};
+
+// The most cells a coordinate file may fill: its unlisted zeros cost memory it does not hold.
+inline constexpr std::int64_t kMostFilledCells = std::int64_t{1} << 24;
+
+// Reads the contents of a matrix file. A Matrix Market file (its first line begins with
+// "%%MatrixMarket", or its name ends in .mtx) is read as an array or a coordinate matrix; any
+// other file as delimited text in the block grammar of ReadCellBlock, where a first line that
+// is not numeric is a header, skipped when every later line is numeric. Cells written with "."
+// decimals take the locale's separator in place of ".". Every refusal names the file as given.
+std::variant<CellBlock, BlockRefusal>
+ReadMatrixFile(std::string_view contents, std::string_view fileName, const NumberFormat& format);
+
+// The file's text of a block in the given form: the trimmed texts with "." decimals. An empty
+// or non-numeric cell is refused, naming its row and column counted from 1.
+std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, FileKind kind,
+                                                        const NumberFormat& format);
+
+// The form a name is saved in, by its extension (.csv, .tsv or .txt, .mtx; any case); nothing
+// for another extension.
+std::optional<FileKind> KindOfName(std::string_view fileName);
+// The name to save under: the name itself when its extension is known, else the name and .csv.
+std::string SaveName(std::string_view fileName);
+
+// The first cell, row by row, whose text is empty or blank; nothing when every cell holds text.
+// It visits the cells with text only, so a large empty grid costs nothing.
+std::optional<std::pair<std::int32_t, std::int32_t>> FirstEmptyCell(const MemoryGrid& grid);
+// The refusal of a save at an empty cell, (row, col) counted from 0.
+BlockRefusal EmptyCellRefusal(std::int32_t row, std::int32_t col);
