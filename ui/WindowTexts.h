@@ -16,6 +16,15 @@ inline constexpr char kCopyItem[] = "Copy";
 inline constexpr char kCopyAsMatrixItem[] = "Copy As Matrix";
 inline constexpr char kPasteItem[] = "Paste";
 inline constexpr char kClearItem[] = "Clear";
+inline constexpr char kOpenItem[] = "Open...";
+inline constexpr char kSaveAsItem[] = "Save As...";
+
+// The file dialogs.
+inline constexpr char kOpenTitle[] = "Open Matrix";
+inline constexpr char kSaveAsTitle[] = "Save Matrix As";
+inline constexpr char kOpenFilter[] = "Matrix files (*.csv *.tsv *.txt *.mtx);;All files (*)";
+inline constexpr char kSaveFilter[] = "Comma-separated values (*.csv);;Tab-separated values "
+                                      "(*.tsv *.txt);;Matrix Market (*.mtx)";
 
 // The size boxes' messages, titled "Error".
 inline constexpr char kNumericRows[] = "Enter Numeric Value For Number Of Rows";

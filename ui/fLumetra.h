@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
+#include <functional>
 #include <variant>
 
 class GridView;
@@ -39,6 +41,12 @@ public:
 
     // The chooser window while it exists, hidden or shown.
     fFunctions* chooser() const { return chooser_; }
+
+    // Which file "Open..." or "Save As..." works on, given the folder used last: the file
+    // dialogs, unless a chooser is set (tests give paths); an empty path cancels.
+    enum class FileDialog { Open, Save };
+    using FileChooser = std::function<QString(FileDialog dialog, const QString& folder)>;
+    void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
 signals:
     // "Exit", "&Exit" or closing the window: the program ends.
@@ -100,6 +108,15 @@ private:
     void WritePastedBlock(EditorPair& pair, const BlockReading& read);
     void ClearBlock(GridView& grid);
 
+    // File commands.
+    QString ChooseFile(FileDialog dialog);
+    void OpenFile(EditorPair& pair);
+    // Reads the file into the pair's grid, which takes its size; a refusal changes nothing.
+    void OpenPath(EditorPair& pair, const QString& path);
+    void SaveGridAs(const GridView& grid);
+    // A local file dropped onto the pair's grid is opened into it.
+    void AcceptFileDrops(EditorPair& pair);
+
     GridView* mDataGridA_ = nullptr;
     GridView* mDataGridB_ = nullptr;
     GridView* mDataGridR_ = nullptr;
@@ -127,6 +144,7 @@ private:
     QPointer<fFunctions> chooser_;
     MessageBoxes messages_;
     ProgressBox progress_;
+    FileChooser chooseFile_;
     // A refused check keeps the focus in the editor; the mouse press that tried to move it, and
     // its release, then have no further effect.
     bool swallowPress_ = false;

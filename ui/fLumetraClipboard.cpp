@@ -1,4 +1,5 @@
-// The grids' context menus and block keys: copy a block as text, paste one into A or B, clear one.
+// The grids' context menus and block keys: copy a block as text, paste one into A or B, clear
+// one; open a file into A or B, save any grid.
 #include "ui/fLumetra.h"
 
 #include "ui/GridView.h"
@@ -76,7 +77,12 @@ void fLumetra::BuildGridCommands() {
                        [this, pair] { PasteBlock(*pair); });
             AddCommand(grid, menu, "aClear", wintext::kClearItem, QKeySequence::Delete,
                        [this, grid] { ClearBlock(*grid); });
+            AddCommand(grid, menu, "aOpen", wintext::kOpenItem, QKeySequence::Open,
+                       [this, pair] { OpenFile(*pair); });
+            AcceptFileDrops(*pair);
         }
+        AddCommand(grid, menu, "aSaveAs", wintext::kSaveAsItem, QKeySequence::SaveAs,
+                   [this, grid] { SaveGridAs(*grid); });
     }
 }
 

@@ -385,20 +385,20 @@ private slots:
         QCOMPARE(f.grid("mDataGridA")->Row(), 0);
     }
 
-    // R holds results: its menu copies only, and a paste on it changes nothing.
+    // R holds results: its menu copies and saves only, and a paste on it changes nothing.
     void menusOfTheGrids_data() {
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("items");
         const QStringList copies{"aCopy Copy", "aCopyAsMatrix Copy As Matrix"};
+        const QStringList operand{"aPaste Paste", "aClear Clear", "aOpen Open...",
+                                  "aSaveAs Save As..."};
         QTest::newRow("A") << "mDataGridA"
-                           << "Cells of operand A"
-                           << copies + QStringList{"aPaste Paste", "aClear Clear"};
+                           << "Cells of operand A" << copies + operand;
         QTest::newRow("B") << "mDataGridB"
-                           << "Cells of operand B"
-                           << copies + QStringList{"aPaste Paste", "aClear Clear"};
+                           << "Cells of operand B" << copies + operand;
         QTest::newRow("R") << "mDataGridR"
-                           << "Cells of the result" << copies;
+                           << "Cells of the result" << copies + QStringList{"aSaveAs Save As..."};
     }
     void menusOfTheGrids() {
         QFETCH(QString, grid);

@@ -89,6 +89,70 @@ private slots:
         QTest::newRow("a copy too large")
             << msg::kCopyTooLarge << msg::kTitleError << "The Selection Is Too Large To Copy"
             << "Error";
+        QTest::newRow("a file that cannot be read")
+            << msg::kFileCannotRead << msg::kTitleError << "Cannot Read The File {file}"
+            << "Error";
+        QTest::newRow("a file of no numbers")
+            << msg::kFileNoCells << msg::kTitleError << "The File {file} Holds No Numbers"
+            << "Error";
+        QTest::newRow("a file with an empty cell") << msg::kFileEmptyCell << msg::kTitleError
+                                                   << "Row {row}, Column {col} Of {file} Is Empty"
+                                                   << "Error";
+        QTest::newRow("a file with a cell that is no number")
+            << msg::kFileNotNumber << msg::kTitleError
+            << "Row {row}, Column {col} Of {file} Is Not A Number"
+            << "Error";
+        QTest::newRow("a file with ragged rows")
+            << msg::kFileRagged << msg::kTitleError
+            << "Row {row} Of {file} Has {cells} Cells Where Row 1 Has {cols}"
+            << "Error";
+        QTest::newRow("a file too large")
+            << msg::kFileTooLarge << msg::kTitleError
+            << "The Matrix Of {file} Does Not Fit In A Grid Of 32767 Rows And 32767 Columns"
+            << "Error";
+        QTest::newRow("a coordinate file of too many cells")
+            << msg::kFileTooManyCells << msg::kTitleError
+            << "The Matrix Of {file} Has Too Many Cells To Open"
+            << "Error";
+        QTest::newRow("a Matrix Market file without its header")
+            << msg::kMarketHeader << msg::kTitleError
+            << "Line 1 Of {file} Is Not A Matrix Market Header"
+            << "Error";
+        QTest::newRow("a complex Matrix Market file")
+            << msg::kMarketComplex << msg::kTitleError
+            << "The Complex Or Hermitian Matrix Of {file} Cannot Be Read"
+            << "Error";
+        QTest::newRow("a Matrix Market kind not read")
+            << msg::kMarketKind << msg::kTitleError
+            << "The Matrix Market Kind Of {file} Cannot Be Read"
+            << "Error";
+        QTest::newRow("a bad Matrix Market size line")
+            << msg::kMarketSize << msg::kTitleError
+            << "Line {line} Of {file} Is Not A Matrix Market Size"
+            << "Error";
+        QTest::newRow("a bad Matrix Market entry")
+            << msg::kMarketEntry << msg::kTitleError
+            << "Line {line} Of {file} Is Not A Matrix Market Entry"
+            << "Error";
+        QTest::newRow("a Matrix Market count that differs")
+            << msg::kMarketCount << msg::kTitleError
+            << "The File {file} Has {found} Entries Where Line {line} Gives {count}"
+            << "Error";
+        QTest::newRow("a symmetric file not square")
+            << msg::kMarketNotSquare << msg::kTitleError
+            << "The Symmetric Matrix Of {file} Is Not Square"
+            << "Error";
+        QTest::newRow("a save at an empty cell")
+            << msg::kSaveEmptyCell << msg::kTitleError
+            << "Row {row}, Column {col} Is Empty: The Grid Is Not Saved"
+            << "Error";
+        QTest::newRow("a save at a cell that is no number")
+            << msg::kSaveNotNumber << msg::kTitleError
+            << "Row {row}, Column {col} Is Not A Number: The Grid Is Not Saved"
+            << "Error";
+        QTest::newRow("a file that cannot be written")
+            << msg::kFileCannotWrite << msg::kTitleError << "Cannot Write The File {file}"
+            << "Error";
     }
     void messagesReadExactly() {
         QFETCH(QString, shownText);
