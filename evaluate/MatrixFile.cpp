@@ -62,18 +62,6 @@ std::string InLocale(std::string_view cell, const NumberFormat& format) {
     return text;
 }
 
-// A cell of the locale written with "." decimals.
-std::string WithPoint(std::string_view cell, const NumberFormat& format) {
-    std::string text(cell);
-    const std::string& separator = format.decimalSeparator;
-    if (separator != ".") {
-        const std::size_t at = text.find(separator);
-        if (at != std::string::npos)
-            text.replace(at, separator.size(), ".");
-    }
-    return text;
-}
-
 // The block grammar in the locale's form, then, for a file written with "." decimals in a
 // locale of another separator, in the "." form.
 std::variant<CellBlock, BlockRefusal> ReadInEitherForm(std::string_view text,
@@ -121,14 +109,14 @@ public:
     bool next(std::string_view& line) {
         if (pos_ >= text_.size())
             return false;
-        std::size_t end = text_.find_first_of("\r\n", pos_);
-        if (end == std::string_view::npos)
-            end = text_.size();
+        // A plain loop: find_first_of looks each character up in the set with a call.
+        std::size_t end = pos_;
+        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+            ++end;
         line = text_.substr(pos_, end - pos_);
-        pos_ = end + (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() &&
-                              text_[end + 1] == '\n'
-                          ? 2
-                          : 1);
+        pos_ = end + 1;
+        if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n')
+            ++pos_;
         ++number_;
         return true;
     }
@@ -152,15 +140,15 @@ private:
 void Tokens(std::string_view line, std::vector<std::string_view>& out) {
     out.clear();
     std::size_t i = 0;
-    while (i < line.size()) {
-        i = line.find_first_not_of(" \t", i);
-        if (i == std::string_view::npos)
-            break;
-        std::size_t end = line.find_first_of(" \t", i);
-        if (end == std::string_view::npos)
-            end = line.size();
-        out.push_back(line.substr(i, end - i));
-        i = end;
+    for (;;) {
+        while (i < line.size() && IsBlank(line[i]))
+            ++i;
+        if (i == line.size())
+            return;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i]))
+            ++i;
+        out.push_back(line.substr(start, i - start));
     }
 }
 
@@ -178,6 +166,17 @@ std::string Negated(std::string_view value) {
     if (value.front() == '+')
         return "-" + std::string(value.substr(1));
     return "-" + std::string(value);
+}
+
+// Visits every (r, c) of a rows x cols matrix tile by tile: a transpose between row-major and
+// column-major order then touches a few cache lines of each order at a time.
+template <typename Visit> void ByTiles(std::int64_t rows, std::int64_t cols, Visit visit) {
+    constexpr std::int64_t kTile = 32;
+    for (std::int64_t r0 = 0; r0 < rows; r0 += kTile)
+        for (std::int64_t c0 = 0; c0 < cols; c0 += kTile)
+            for (std::int64_t r = r0; r < std::min(rows, r0 + kTile); ++r)
+                for (std::int64_t c = c0; c < std::min(cols, c0 + kTile); ++c)
+                    visit(r, c);
 }
 
 enum class Symmetry { General, Symmetric, Skew };
@@ -255,16 +254,21 @@ std::variant<CellBlock, BlockRefusal> ReadMarket(std::string_view text,
             const std::int64_t c = *j - 1;
             if (!pattern && !IsNumericText(tokens[2], point))
                 return CellRefusal(msg::kFileNotNumber, r, c);
-            const std::string value = pattern ? std::string("1") : InLocale(tokens[2], format);
+            std::string value = pattern ? std::string("1") : InLocale(tokens[2], format);
             if (form == Symmetry::Skew)
                 cell(c, r) = Negated(value);
             else if (form == Symmetry::Symmetric)
                 cell(c, r) = value;
-            cell(r, c) = value;
+            cell(r, c) = std::move(value);
         }
     } else {
         // Column by column; a symmetric array lists the lower triangle only.
         expected = form == Symmetry::General ? rows * cols : rows * (rows + 1) / 2;
+        // The values in the file's order, moved into place once all are read.
+        std::vector<std::string> byColumn;
+        if (form == Symmetry::General)
+            byColumn.reserve(
+                static_cast<std::size_t>(std::min<std::int64_t>(expected, text.size() / 2 + 1)));
         std::int64_t r = 0;
         std::int64_t c = 0;
         while (lines.nextData(line)) {
@@ -276,14 +280,21 @@ std::variant<CellBlock, BlockRefusal> ReadMarket(std::string_view text,
                 continue;
             if (!IsNumericText(tokens[0], point))
                 return CellRefusal(msg::kFileNotNumber, r, c);
-            cell(r, c) = InLocale(tokens[0], format);
-            if (form == Symmetry::Symmetric)
+            if (form == Symmetry::General) {
+                byColumn.push_back(InLocale(tokens[0], format));
+            } else {
+                cell(r, c) = InLocale(tokens[0], format);
                 cell(c, r) = cell(r, c);
+            }
             if (++r == rows) {
                 ++c;
                 r = form == Symmetry::General ? 0 : c;
             }
         }
+        if (form == Symmetry::General && found == expected)
+            ByTiles(rows, cols, [&](std::int64_t i, std::int64_t j) {
+                cell(i, j) = std::move(byColumn[static_cast<std::size_t>(j * rows + i)]);
+            });
     }
     if (found != expected)
         return BlockRefusal{
@@ -321,8 +332,7 @@ ReadMatrixFile(std::string_view contents, std::string_view fileName, const Numbe
 
 std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, FileKind kind,
                                                         const NumberFormat& format) {
-    std::vector<std::string> cells;
-    cells.reserve(block.texts.size());
+    // Every cell is checked, row by row, before anything is written.
     std::size_t size = 64;
     for (std::int32_t r = 0; r < block.rows; ++r)
         for (std::int32_t c = 0; c < block.cols; ++c) {
@@ -331,23 +341,35 @@ std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, 
                 return EmptyCellRefusal(r, c);
             if (!IsNumericText(text, format))
                 return CellRefusal(msg::kSaveNotNumber, r, c);
-            cells.push_back(WithPoint(text, format));
-            size += cells.back().size() + 1;
+            size += text.size() + 1;
         }
     std::string out;
     out.reserve(size);
-    const auto at = [&](std::int32_t r, std::int32_t c) -> const std::string& {
-        return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(block.cols) +
-                     static_cast<std::size_t>(c)];
+    const std::string_view separator = format.decimalSeparator;
+    const auto append = [&](const std::string& cell) {
+        const std::string_view text = Trim(cell);
+        const std::size_t at = separator == "." ? std::string_view::npos : text.find(separator);
+        if (at == std::string_view::npos) {
+            out.append(text);
+            return;
+        }
+        out.append(text.substr(0, at));
+        out.push_back('.');
+        out.append(text.substr(at + separator.size()));
     };
     if (kind == FileKind::MatrixMarket) {
         out.append("%%MatrixMarket matrix array real general\n");
         out.append(std::to_string(block.rows) + " " + std::to_string(block.cols) + "\n");
-        for (std::int32_t c = 0; c < block.cols; ++c)
-            for (std::int32_t r = 0; r < block.rows; ++r) {
-                out.append(at(r, c));
-                out.push_back('\n');
-            }
+        // The cells in column order first, so that the writing reads them in sequence.
+        std::vector<const std::string*> byColumn(block.texts.size());
+        ByTiles(block.rows, block.cols, [&](std::int64_t r, std::int64_t c) {
+            byColumn[static_cast<std::size_t>(c * block.rows + r)] =
+                &block.texts[static_cast<std::size_t>(r * block.cols + c)];
+        });
+        for (const std::string* cell : byColumn) {
+            append(*cell);
+            out.push_back('\n');
+        }
         return out;
     }
     const char apart = kind == FileKind::Csv ? ',' : '\t';
@@ -355,7 +377,7 @@ std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, 
         for (std::int32_t c = 0; c < block.cols; ++c) {
             if (c > 0)
                 out.push_back(apart);
-            out.append(at(r, c));
+            append(block.at(r, c));
         }
         out.push_back('\n');
     }
