@@ -1,0 +1,83 @@
+// Matrix files of 1000 x 1000 full 15-digit fractions: reading and writing CSV and a Matrix
+// Market array, and reading a dense Matrix Market coordinate file.
+#include "evaluate/GridExchange.h"
+#include "evaluate/MatrixFile.h"
+#include "evaluate/MemoryGrid.h"
+#include "support/RandomMatrix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace {
+
+constexpr std::int32_t kSide = 1000;
+
+CellBlock ResultBlock() {
+    MemoryGrid grid(2, 2);
+    WriteGridMatrix(grid, UniformMatrix(kSide, kSide, 17), {});
+    return GridBlock(grid, 0, 0, kSide, kSide);
+}
+
+std::string FileText(FileKind kind) {
+    return std::get<std::string>(WriteMatrixFile(ResultBlock(), kind, {}));
+}
+
+// Every cell listed as "i j value", row by row.
+std::string CoordinateText() {
+    const CellBlock block = ResultBlock();
+    std::string text = "%%MatrixMarket matrix coordinate real general\n1000 1000 1000000\n";
+    for (std::int32_t i = 0; i < kSide; ++i)
+        for (std::int32_t j = 0; j < kSide; ++j)
+            text +=
+                std::to_string(i + 1) + " " + std::to_string(j + 1) + " " + block.at(i, j) + "\n";
+    return text;
+}
+
+void Read(benchmark::State& state, const std::string& text, const char* name) {
+    for (auto _ : state) {
+        auto block = ReadMatrixFile(text, name, {});
+        benchmark::DoNotOptimize(block);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["MB_of_text"] = static_cast<double>(text.size()) / 1e6;
+}
+
+void Write(benchmark::State& state, FileKind kind) {
+    const CellBlock block = ResultBlock();
+    for (auto _ : state) {
+        auto text = WriteMatrixFile(block, kind, {});
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_ReadCsv(benchmark::State& state) {
+    Read(state, FileText(FileKind::Csv), "m.csv");
+}
+BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMatrixMarketArray(benchmark::State& state) {
+    Read(state, FileText(FileKind::MatrixMarket), "m.mtx");
+}
+BENCHMARK(BM_ReadMatrixMarketArray)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMatrixMarketCoordinate(benchmark::State& state) {
+    Read(state, CoordinateText(), "m.mtx");
+}
+BENCHMARK(BM_ReadMatrixMarketCoordinate)->Unit(benchmark::kMillisecond);
+
+void BM_WriteCsv(benchmark::State& state) {
+    Write(state, FileKind::Csv);
+}
+BENCHMARK(BM_WriteCsv)->Unit(benchmark::kMillisecond);
+
+void BM_WriteMatrixMarket(benchmark::State& state) {
+    Write(state, FileKind::MatrixMarket);
+}
+BENCHMARK(BM_WriteMatrixMarket)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
