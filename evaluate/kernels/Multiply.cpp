@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -31,9 +33,10 @@ constexpr std::int32_t kPackGroup = 16;
 constexpr std::int32_t kMinColumnBlock = 8 * kCols;
 // Pieces of work per thread, so that threads that finish early take the rest.
 constexpr std::int64_t kItemsPerThread = 4;
-// Below this many multiply-adds the calling thread does the product alone: starting the
-// threads would cost more than they save.
-constexpr std::int64_t kSmallProduct = std::int64_t{1} << 20;
+// Multiply-adds one thread does in the time it takes to start another (about 100 us here, at
+// about 5.5 per ns): n threads cost n starts, so a product of w multiply-adds gains from about
+// sqrt(w / kStartCost) of them, and stays on the calling thread below 4 * kStartCost.
+constexpr double kStartCost = 5.5e5;
 
 struct FreeDoubles {
     void operator()(double* p) const { std::free(p); }
@@ -209,22 +212,24 @@ DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
 
     unsigned threads = options.threads;
     if (threads == 0) {
-        const std::int64_t steps = std::int64_t{rows} * inner * cols;
-        threads = steps < kSmallProduct ? 1 : UsableCores();
+        const double steps = static_cast<double>(rows) * inner * cols;
+        const auto worth = static_cast<unsigned>(std::sqrt(steps / kStartCost));
+        threads = std::clamp(worth, 1u, UsableCores());
     }
     const tiles::Tile tile = options.avx2 && HasAvx2() ? tiles::TileAvx2 : tiles::TileSse2;
 
+    // Each group of strips of B is packed by the first piece of work that needs it, so that one
+    // start of the threads serves both the packing and the product.
     PackedB packedB(b);
-    const std::int32_t packGroups = CeilDiv(packedB.Strips(), kPackGroup);
-    ShareWork(
-        static_cast<std::size_t>(packGroups),
-        [&] {
-            return ItemWork([&](std::size_t item) {
-                const auto first = static_cast<std::int32_t>(item) * kPackGroup;
+    std::vector<std::once_flag> packed(
+        static_cast<std::size_t>(CeilDiv(packedB.Strips(), kPackGroup)));
+    const auto packStrips = [&](std::int32_t s0, std::int32_t s1) {
+        for (std::int32_t g = s0 / kPackGroup; g <= (s1 - 1) / kPackGroup; ++g)
+            std::call_once(packed[static_cast<std::size_t>(g)], [&] {
+                const std::int32_t first = g * kPackGroup;
                 packedB.Pack(b, first, std::min(kPackGroup, packedB.Strips() - first));
             });
-        },
-        {}, threads);
+    };
 
     // Depth blocks are taken in ascending order and each element keeps its partial sum in R
     // between them, so every element still sees k = 0, 1, ... in turn; only the order in which
@@ -240,6 +245,7 @@ DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
             const std::int32_t height = std::min(kRowBlock, rows - i0);
             const std::int32_t s0 = columnBlock * plan.stripsPerBlock;
             const std::int32_t s1 = std::min(s0 + plan.stripsPerBlock, packedB.Strips());
+            packStrips(s0, s1);
             for (std::int32_t k0 = 0; k0 < inner; k0 += kDepthBlock) {
                 const std::int32_t depth = std::min(kDepthBlock, inner - k0);
                 PackA(a, i0, height, k0, depth, packedA->data());
