@@ -1,107 +1,260 @@
 #include "evaluate/kernels/Multiply.h"
 
-#include "evaluate/kernels/Lanes.h"
+#include "evaluate/kernels/Cpu.h"
+#include "evaluate/kernels/MultiplyTiles.h"
+#include "evaluate/kernels/ShareWork.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace kernel {
 namespace {
 
-// Depth block: the rows k0..k1 - 1 of one column block of B stay in cache while every row of
-// A passes over them.
-constexpr std::int32_t kDepthBlock = 128;
-// Column block: how many columns of B and R one pass covers, so that a depth block of B
-// (128 x 256 doubles, 256 KB) fits in L2.
-constexpr std::int32_t kColumnBlock = 256;
+using tiles::kCols;
+using tiles::kRows;
 
-// r[j] = aik * b[j] + r[j] over one stretch of a row: the step every element takes for one k.
-inline void AddScaledRow(double* __restrict r, const double* __restrict b, double aik,
-                         std::int32_t count) {
-    for (std::int32_t j = 0; j < count; ++j)
-        r[j] = aik * b[j] + r[j];
+// Depth block: one packed strip of B over a block of k (256 x 8 doubles, 16 KB) stays in L1
+// while every packed strip of the row block of A passes over it.
+constexpr std::int32_t kDepthBlock = 256;
+// Row block: the rows of A packed for one depth block (72 x 256 doubles, 144 KB) stay in L2
+// while the strips of B pass.
+constexpr std::int32_t kRowBlock = 12 * kRows;
+// Strips of B packed together: each row of B is then read in runs of 128 doubles.
+constexpr std::int32_t kPackGroup = 16;
+// Narrowest column block that is split off as a piece of work of its own for the threads.
+constexpr std::int32_t kMinColumnBlock = 8 * kCols;
+// Pieces of work per thread, so that threads that finish early take the rest.
+constexpr std::int64_t kItemsPerThread = 4;
+// Multiply-adds one thread does in the time it takes to start another (about 100 us here, at
+// about 5.5 per ns): n threads cost n starts, so a product of w multiply-adds gains from about
+// sqrt(w / kStartCost) of them, and stays on the calling thread below 4 * kStartCost.
+constexpr double kStartCost = 5.5e5;
+
+struct FreeDoubles {
+    void operator()(double* p) const { std::free(p); }
+};
+using Doubles = std::unique_ptr<double[], FreeDoubles>;
+
+// Room for count doubles, not initialised, on a cache line boundary.
+Doubles AllocateDoubles(std::size_t count) {
+    constexpr std::size_t kLine = 64;
+    const std::size_t bytes = std::max(kLine, (count * sizeof(double) + kLine - 1) / kLine * kLine);
+    auto* p = static_cast<double*>(std::aligned_alloc(kLine, bytes));
+    if (!p)
+        throw std::bad_alloc();
+    return Doubles(p);
 }
 
-// Four rows of R over columns [0, width) of a block, for k from k0 to k1 - 1. Each 4 x 4 tile
-// keeps its partial sums in registers across the depth block; every element still takes its k
-// in ascending order.
-void MultiplyFourRows(double* r, std::size_t rStride, const double* a, std::size_t aStride,
-                      const double* b, std::size_t bStride, std::int32_t width, std::int32_t k0,
-                      std::int32_t k1) {
-    const double* a0 = a;
-    const double* a1 = a + aStride;
-    const double* a2 = a + 2 * aStride;
-    const double* a3 = a + 3 * aStride;
-    double* r0 = r;
-    double* r1 = r + rStride;
-    double* r2 = r + 2 * rStride;
-    double* r3 = r + 3 * rStride;
-    std::int32_t j = 0;
-    for (; j + 4 <= width; j += 4) {
-        DoublePair c00 = LoadPair(r0 + j), c01 = LoadPair(r0 + j + 2);
-        DoublePair c10 = LoadPair(r1 + j), c11 = LoadPair(r1 + j + 2);
-        DoublePair c20 = LoadPair(r2 + j), c21 = LoadPair(r2 + j + 2);
-        DoublePair c30 = LoadPair(r3 + j), c31 = LoadPair(r3 + j + 2);
-        const double* bk = b + static_cast<std::size_t>(k0) * bStride + j;
-        for (std::int32_t k = k0; k < k1; ++k, bk += bStride) {
-            const DoublePair b0 = LoadPair(bk);
-            const DoublePair b1 = LoadPair(bk + 2);
-            const DoublePair x0 = Broadcast(a0[k]);
-            c00 = x0 * b0 + c00;
-            c01 = x0 * b1 + c01;
-            const DoublePair x1 = Broadcast(a1[k]);
-            c10 = x1 * b0 + c10;
-            c11 = x1 * b1 + c11;
-            const DoublePair x2 = Broadcast(a2[k]);
-            c20 = x2 * b0 + c20;
-            c21 = x2 * b1 + c21;
-            const DoublePair x3 = Broadcast(a3[k]);
-            c30 = x3 * b0 + c30;
-            c31 = x3 * b1 + c31;
+std::int32_t CeilDiv(std::int32_t n, std::int32_t d) {
+    return (n + d - 1) / d;
+}
+
+// B as strips of kCols columns, depth block after depth block: within a block, strip after
+// strip, each k by k. A thread's pass over one depth block of B then reads one run of memory.
+// Columns past the last of B are zeros; their results are never stored.
+class PackedB {
+public:
+    explicit PackedB(const DoubleMatrix& b)
+        : inner_(b.rows()), strips_(CeilDiv(b.cols(), kCols)),
+          values_(AllocateDoubles(static_cast<std::size_t>(strips_) * inner_ * kCols)) {}
+
+    std::int32_t Strips() const { return strips_; }
+
+    // Packs the strips first to first + count - 1, reading each row of B once for all of them.
+    void Pack(const DoubleMatrix& b, std::int32_t first, std::int32_t count) {
+        const std::int32_t cols = b.cols();
+        for (std::int32_t k = 0; k < inner_; ++k) {
+            const double* row = b.rowData(k);
+            const std::int32_t k0 = k / kDepthBlock * kDepthBlock;
+            for (std::int32_t s = first; s < first + count; ++s) {
+                double* out = values_.get() + Offset(s, k0) + (k - k0) * kCols;
+                const std::int32_t j0 = s * kCols;
+                const std::int32_t width = std::min(kCols, cols - j0);
+                for (std::int32_t j = 0; j < width; ++j)
+                    out[j] = row[j0 + j];
+                for (std::int32_t j = width; j < kCols; ++j)
+                    out[j] = 0.0;
+            }
         }
-        StorePair(r0 + j, c00), StorePair(r0 + j + 2, c01);
-        StorePair(r1 + j, c10), StorePair(r1 + j + 2, c11);
-        StorePair(r2 + j, c20), StorePair(r2 + j + 2, c21);
-        StorePair(r3 + j, c30), StorePair(r3 + j + 2, c31);
     }
-    for (std::int32_t k = k0; k < k1; ++k) {
-        const double* bk = b + static_cast<std::size_t>(k) * bStride;
-        AddScaledRow(r0 + j, bk + j, a0[k], width - j);
-        AddScaledRow(r1 + j, bk + j, a1[k], width - j);
-        AddScaledRow(r2 + j, bk + j, a2[k], width - j);
-        AddScaledRow(r3 + j, bk + j, a3[k], width - j);
+
+    // The rows k0, k0 + 1, ... of strip s, for k0 at the start of a depth block.
+    const double* Strip(std::int32_t s, std::int32_t k0) const {
+        return values_.get() + Offset(s, k0);
     }
+
+private:
+    std::size_t Offset(std::int32_t s, std::int32_t k0) const {
+        const std::int32_t depth = std::min(kDepthBlock, inner_ - k0);
+        return (static_cast<std::size_t>(k0) * strips_ + static_cast<std::size_t>(s) * depth) *
+               kCols;
+    }
+
+    std::int32_t inner_;
+    std::int32_t strips_;
+    Doubles values_;
+};
+
+// Rows i0 to i0 + height - 1 of A over k0 to k0 + depth - 1 as strips of kRows rows, each k by
+// k; rows past the block are zeros, and their results are never stored.
+void PackA(const DoubleMatrix& a, std::int32_t i0, std::int32_t height, std::int32_t k0,
+           std::int32_t depth, double* out) {
+    for (std::int32_t t = 0; t < height; t += kRows) {
+        const std::int32_t rows = std::min(kRows, height - t);
+        for (std::int32_t i = 0; i < rows; ++i) {
+            const double* row = a.rowData(i0 + t + i) + k0;
+            for (std::int32_t k = 0; k < depth; ++k)
+                out[k * kRows + i] = row[k];
+        }
+        for (std::int32_t i = rows; i < kRows; ++i)
+            for (std::int32_t k = 0; k < depth; ++k)
+                out[k * kRows + i] = 0.0;
+        out += static_cast<std::size_t>(depth) * kRows;
+    }
+}
+
+// A tile at the bottom or right edge of R: the tile works on a full copy, and only the
+// height x width elements that belong to R go back.
+void EdgeTile(tiles::Tile tile, const double* a, const double* b, std::int32_t depth, double* r,
+              std::size_t rStride, std::int32_t height, std::int32_t width) {
+    double full[kRows * kCols] = {};
+    for (std::int32_t i = 0; i < height; ++i)
+        for (std::int32_t j = 0; j < width; ++j)
+            full[i * kCols + j] = r[i * rStride + j];
+    tile(a, b, depth, full, kCols);
+    for (std::int32_t i = 0; i < height; ++i)
+        for (std::int32_t j = 0; j < width; ++j)
+            r[i * rStride + j] = full[i * kCols + j];
+}
+
+// Touches the rows of a tile of R ahead of its use: the tile's first steps wait for them.
+void PrefetchTile(const double* r, std::size_t rStride, std::int32_t height) {
+    for (std::int32_t i = 0; i < height; ++i) {
+        __builtin_prefetch(r + i * rStride);
+        __builtin_prefetch(r + i * rStride + kCols - 1);
+    }
+}
+
+// One depth block k0 .. k0 + depth - 1 for rows i0 .. i0 + height - 1 of R and the strips s0 to
+// s1 - 1 of B, with those rows of A packed in packedA. Each strip of B stays in L1 while the
+// strips of A pass over it.
+void TilesOfBlock(tiles::Tile tile, const double* packedA, const PackedB& packedB, std::int32_t k0,
+                  std::int32_t depth, DoubleMatrix& r, std::int32_t i0, std::int32_t height,
+                  std::int32_t s0, std::int32_t s1) {
+    const std::int32_t cols = r.cols();
+    const auto rStride = static_cast<std::size_t>(cols);
+    for (std::int32_t s = s0; s < s1; ++s) {
+        const double* bStrip = packedB.Strip(s, k0);
+        const std::int32_t j = s * kCols;
+        const std::int32_t width = std::min(kCols, cols - j);
+        for (std::int32_t t = 0; t < height; t += kRows) {
+            if (t + kRows < height)
+                PrefetchTile(r.rowData(i0 + t + kRows) + j, rStride,
+                             std::min(kRows, height - t - kRows));
+            else if (s + 1 < s1)
+                PrefetchTile(r.rowData(i0) + j + kCols, rStride, std::min(kRows, height));
+            const double* aStrip = packedA + static_cast<std::size_t>(t) * depth;
+            double* rTile = r.rowData(i0 + t) + j;
+            const std::int32_t tileHeight = std::min(kRows, height - t);
+            if (tileHeight == kRows && width == kCols)
+                tile(aStrip, bStrip, depth, rTile, rStride);
+            else
+                EdgeTile(tile, aStrip, bStrip, depth, rTile, rStride, tileHeight, width);
+        }
+    }
+}
+
+// The pieces of work: R cut into row blocks times column blocks, each done by one thread from
+// k = 0 to the end, depth block after depth block in ascending order.
+struct Plan {
+    std::int32_t rowBlocks;
+    std::int32_t columnBlocks;
+    std::int32_t stripsPerBlock;
+};
+
+Plan MakePlan(std::int32_t rows, std::int32_t cols, unsigned threads) {
+    const std::int32_t rowBlocks = CeilDiv(rows, kRowBlock);
+    const std::int32_t strips = CeilDiv(cols, kCols);
+    std::int32_t columnBlocks = 1;
+    if (threads > 1) {
+        const std::int64_t wanted = kItemsPerThread * threads;
+        const std::int64_t most = std::max(1, cols / kMinColumnBlock);
+        columnBlocks = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>((wanted + rowBlocks - 1) / rowBlocks, 1, most));
+    }
+    const std::int32_t stripsPerBlock = CeilDiv(strips, columnBlocks);
+    return {rowBlocks, CeilDiv(strips, stripsPerBlock), stripsPerBlock};
 }
 
 } // namespace
 
 DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b) {
+    return Multiply(a, b, MultiplyOptions{});
+}
+
+DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
+                      const MultiplyOptions& options) {
     assert(a.cols() == b.rows());
     const std::int32_t rows = a.rows();
     const std::int32_t inner = a.cols();
     const std::int32_t cols = b.cols();
     DoubleMatrix r(rows, cols, +0.0);
+    if (rows == 0 || cols == 0 || inner == 0)
+        return r;
+
+    unsigned threads = options.threads;
+    if (threads == 0) {
+        const double steps = static_cast<double>(rows) * inner * cols;
+        const auto worth = static_cast<unsigned>(std::sqrt(steps / kStartCost));
+        threads = std::clamp(worth, 1u, UsableCores());
+    }
+    const tiles::Tile tile = options.avx2 && HasAvx2() ? tiles::TileAvx2 : tiles::TileSse2;
+
+    // Each group of strips of B is packed by the first piece of work that needs it, so that one
+    // start of the threads serves both the packing and the product.
+    PackedB packedB(b);
+    std::vector<std::once_flag> packed(
+        static_cast<std::size_t>(CeilDiv(packedB.Strips(), kPackGroup)));
+    const auto packStrips = [&](std::int32_t s0, std::int32_t s1) {
+        for (std::int32_t g = s0 / kPackGroup; g <= (s1 - 1) / kPackGroup; ++g)
+            std::call_once(packed[static_cast<std::size_t>(g)], [&] {
+                const std::int32_t first = g * kPackGroup;
+                packedB.Pack(b, first, std::min(kPackGroup, packedB.Strips() - first));
+            });
+    };
+
     // Depth blocks are taken in ascending order and each element keeps its partial sum in R
     // between them, so every element still sees k = 0, 1, ... in turn; only the order in which
     // different elements advance changes.
-    for (std::int32_t j0 = 0; j0 < cols; j0 += kColumnBlock) {
-        const std::int32_t width = std::min(kColumnBlock, cols - j0);
-        for (std::int32_t k0 = 0; k0 < inner; k0 += kDepthBlock) {
-            const std::int32_t k1 = std::min(k0 + kDepthBlock, inner);
-            std::int32_t i = 0;
-            for (; i + 4 <= rows; i += 4)
-                MultiplyFourRows(r.rowData(i) + j0, cols, a.rowData(i), inner, b.rowData(0) + j0,
-                                 cols, width, k0, k1);
-            for (; i < rows; ++i) {
-                double* rRow = r.rowData(i) + j0;
-                const double* aRow = a.rowData(i);
-                for (std::int32_t k = k0; k < k1; ++k)
-                    AddScaledRow(rRow, b.rowData(k) + j0, aRow[k], width);
+    const Plan plan = MakePlan(rows, cols, threads);
+    const auto makeWorker = [&] {
+        auto packedA = std::make_shared<std::vector<double>>(static_cast<std::size_t>(kRowBlock) *
+                                                             kDepthBlock);
+        return ItemWork([&, packedA](std::size_t item) {
+            const auto rowBlock = static_cast<std::int32_t>(item) / plan.columnBlocks;
+            const auto columnBlock = static_cast<std::int32_t>(item) % plan.columnBlocks;
+            const std::int32_t i0 = rowBlock * kRowBlock;
+            const std::int32_t height = std::min(kRowBlock, rows - i0);
+            const std::int32_t s0 = columnBlock * plan.stripsPerBlock;
+            const std::int32_t s1 = std::min(s0 + plan.stripsPerBlock, packedB.Strips());
+            packStrips(s0, s1);
+            for (std::int32_t k0 = 0; k0 < inner; k0 += kDepthBlock) {
+                const std::int32_t depth = std::min(kDepthBlock, inner - k0);
+                PackA(a, i0, height, k0, depth, packedA->data());
+                TilesOfBlock(tile, packedA->data(), packedB, k0, depth, r, i0, height, s0, s1);
             }
-        }
-    }
+        });
+    };
+    ShareWork(static_cast<std::size_t>(plan.rowBlocks) * plan.columnBlocks, makeWorker, {},
+              threads);
     return r;
 }
 
