@@ -8,32 +8,13 @@
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool IsBlankLine(std::string_view line) {
-    return Trim(line).empty();
-}
-
-std::string Fill(std::string text, std::string_view key, std::int64_t value) {
-    const std::size_t at = text.find(key);
-    if (at != std::string::npos)
-        text.replace(at, key.size(), std::to_string(value));
-    return text;
+    return TrimBlanks(line).empty();
 }
 
 BlockRefusal CellRefusal(const char* message, std::size_t row, std::size_t col) {
-    return {Fill(Fill(message, "{row}", static_cast<std::int64_t>(row) + 1), "{col}",
-                 static_cast<std::int64_t>(col) + 1)};
+    return {msg::FillIn(msg::FillIn(message, "{row}", static_cast<std::int64_t>(row) + 1), "{col}",
+                        static_cast<std::int64_t>(col) + 1)};
 }
 
 // The lines of a text ended by LF, CRLF or CR, without the blank lines at its start and end.
@@ -65,7 +46,8 @@ std::vector<std::string_view> SplitBy(std::string_view line, char separator) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = line.find(separator, start);
-        cells.push_back(Trim(line.substr(start, at == std::string_view::npos ? at : at - start)));
+        cells.push_back(
+            TrimBlanks(line.substr(start, at == std::string_view::npos ? at : at - start)));
         if (at == std::string_view::npos)
             return cells;
         start = at + 1;
@@ -197,10 +179,10 @@ std::variant<CellBlock, BlockRefusal> Check(const Rows& rows, bool pointDecimals
             block.texts.push_back(InLocale(cell, pointDecimals, format));
         }
         if (row.size() != cols)
-            return BlockRefusal{
-                Fill(Fill(Fill(messages.ragged, "{row}", static_cast<std::int64_t>(r) + 1),
-                          "{cells}", static_cast<std::int64_t>(row.size())),
-                     "{cols}", static_cast<std::int64_t>(cols))};
+            return BlockRefusal{msg::FillIn(
+                msg::FillIn(msg::FillIn(messages.ragged, "{row}", static_cast<std::int64_t>(r) + 1),
+                            "{cells}", static_cast<std::int64_t>(row.size())),
+                "{cols}", static_cast<std::int64_t>(cols))};
     }
     return block;
 }
@@ -280,7 +262,7 @@ std::string MatrixText(const CellBlock& block, const NumberFormat& format) {
         for (std::int32_t j = 0; j < block.cols; ++j) {
             if (j > 0)
                 out.push_back(' ');
-            std::string cell(Trim(block.at(i, j)));
+            std::string cell(TrimBlanks(block.at(i, j)));
             if (cell.empty()) {
                 out.append("NaN");
                 continue;

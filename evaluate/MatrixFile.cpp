@@ -12,18 +12,6 @@ namespace {
 constexpr BlockMessages kFileMessages{msg::kFileNoCells, msg::kFileEmptyCell, msg::kFileNotNumber,
                                       msg::kFileRagged, msg::kFileTooLarge};
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -32,23 +20,12 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::string Fill(std::string text, std::string_view key, std::string_view value) {
-    const std::size_t at = text.find(key);
-    if (at != std::string::npos)
-        text.replace(at, key.size(), value);
-    return text;
-}
-
-std::string Fill(std::string text, std::string_view key, std::int64_t value) {
-    return Fill(std::move(text), key, std::to_string(value));
-}
-
 BlockRefusal CellRefusal(const char* message, std::int64_t row, std::int64_t col) {
-    return {Fill(Fill(message, "{row}", row + 1), "{col}", col + 1)};
+    return {msg::FillIn(msg::FillIn(message, "{row}", row + 1), "{col}", col + 1)};
 }
 
 BlockRefusal LineRefusal(const char* message, std::int64_t line) {
-    return {Fill(message, "{line}", line)};
+    return {msg::FillIn(message, "{line}", line)};
 }
 
 // A cell read with "." decimals, with the locale's separator in its place.
@@ -90,7 +67,7 @@ std::variant<CellBlock, BlockRefusal> ReadDelimited(std::string_view text,
         const std::string_view line = text.substr(start, end - start);
         if (end == std::string_view::npos)
             return read;
-        if (Trim(line).empty()) {
+        if (TrimBlanks(line).empty()) {
             start = end + 1;
             continue;
         }
@@ -123,7 +100,7 @@ public:
     // The next line that is neither blank nor a comment.
     bool nextData(std::string_view& line) {
         while (next(line)) {
-            const std::string_view trimmed = Trim(line);
+            const std::string_view trimmed = TrimBlanks(line);
             if (!trimmed.empty() && trimmed.front() != '%')
                 return true;
         }
@@ -297,9 +274,9 @@ std::variant<CellBlock, BlockRefusal> ReadMarket(std::string_view text,
             });
     }
     if (found != expected)
-        return BlockRefusal{
-            Fill(Fill(Fill(msg::kMarketCount, "{found}", found), "{line}", sizeLine), "{count}",
-                 expected)};
+        return BlockRefusal{msg::FillIn(
+            msg::FillIn(msg::FillIn(msg::kMarketCount, "{found}", found), "{line}", sizeLine),
+            "{count}", expected)};
     return block;
 }
 
@@ -326,7 +303,7 @@ ReadMatrixFile(std::string_view contents, std::string_view fileName, const Numbe
                     ? ReadMarket(contents, format)
                     : ReadDelimited(contents, format);
     if (auto* refusal = std::get_if<BlockRefusal>(&read))
-        refusal->message = Fill(refusal->message, "{file}", fileName);
+        refusal->message = msg::FillIn(refusal->message, "{file}", fileName);
     return read;
 }
 
@@ -336,7 +313,7 @@ std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, 
     std::size_t size = 64;
     for (std::int32_t r = 0; r < block.rows; ++r)
         for (std::int32_t c = 0; c < block.cols; ++c) {
-            const std::string_view text = Trim(block.at(r, c));
+            const std::string_view text = TrimBlanks(block.at(r, c));
             if (text.empty())
                 return EmptyCellRefusal(r, c);
             if (!IsNumericText(text, format))
@@ -347,7 +324,7 @@ std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, 
     out.reserve(size);
     const std::string_view separator = format.decimalSeparator;
     const auto append = [&](const std::string& cell) {
-        const std::string_view text = Trim(cell);
+        const std::string_view text = TrimBlanks(cell);
         const std::size_t at = separator == "." ? std::string_view::npos : text.find(separator);
         if (at == std::string_view::npos) {
             out.append(text);
@@ -409,7 +386,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> FirstEmptyCell(const Memory
         for (const auto& [c, text] : row->second) {
             if (c >= grid.Cols())
                 break;
-            if (c != next || Trim(text).empty())
+            if (c != next || TrimBlanks(text).empty())
                 return std::pair{r, next};
             ++next;
         }

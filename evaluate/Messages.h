@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 // Every text the system shows in a message box, used exactly as they stand.
 namespace msg {
 
@@ -59,5 +63,16 @@ inline constexpr char kSaveEmptyCell[] = "Row {row}, Column {col} Is Empty: The 
 inline constexpr char kSaveNotNumber[] =
     "Row {row}, Column {col} Is Not A Number: The Grid Is Not Saved";
 inline constexpr char kFileCannotWrite[] = "Cannot Write The File {file}";
+
+// The message with its first {key} replaced by the value.
+inline std::string FillIn(std::string text, std::string_view key, std::string_view value) {
+    const std::size_t at = text.find(key);
+    if (at != std::string::npos)
+        text.replace(at, key.size(), value);
+    return text;
+}
+inline std::string FillIn(std::string text, std::string_view key, std::int64_t value) {
+    return FillIn(std::move(text), key, std::to_string(value));
+}
 
 } // namespace msg

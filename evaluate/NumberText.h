@@ -4,6 +4,20 @@
 #include <string>
 #include <string_view>
 
+// A blank, which a number text may have around it: a space or a tab.
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The text without the blanks at its start and end.
+inline std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
 // How numbers are written and read in the user's locale. Only the decimal separator varies.
 struct NumberFormat {
     std::string decimalSeparator = ".";
