@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class MemoryGrid;
+
 // The operations the system needs of a grid. Places and sizes are in twips (1/1440 inch);
 // cells are counted from 0 and texts are UTF-8. Setting Rows or Cols adds or removes rows at
 // the bottom or columns at the right: the remaining cells keep their texts, new cells are empty.
@@ -34,6 +36,14 @@ public:
     // grid shows it now, scrolling included.
     virtual std::int32_t RowPos(std::int32_t row) const = 0;
     virtual std::int32_t ColPos(std::int32_t col) const = 0;
+
+    // An empty store of this grid's kind (its default formats) of rows x cols cells, to be
+    // filled apart from the grid, on another thread if need be, and then swapped in whole.
+    virtual MemoryGrid NewContents(std::int32_t rows, std::int32_t cols) const = 0;
+    // Exchanges the grid's size, texts and formats with those of contents, as one change; the
+    // current cell stays where it is, or moves to the nearest remaining cell. contents then
+    // holds what the grid held.
+    virtual void SwapContents(MemoryGrid& contents) = 0;
 
     // The grid's place in its window's client area.
     virtual float Left() const = 0;

@@ -3,6 +3,7 @@
 #include "evaluate/Messages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -59,15 +60,35 @@ void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows) {
     FormatRows(grid, rows);
 }
 
-void WriteGridMatrix(CellGrid& grid, const DoubleMatrix& matrix, const NumberFormat& format) {
-    grid.SetRows(matrix.rows());
-    grid.SetCols(matrix.cols());
-    FormatGrid(grid, matrix.cols(), matrix.rows());
+std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& matrix,
+                                       const NumberFormat& format,
+                                       const kernel::KeepGoing& keepGoing) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kReportEvery = std::chrono::milliseconds(50);
+    if (keepGoing && !keepGoing(0.0))
+        return std::nullopt;
+    contents.SetRows(matrix.rows());
+    contents.SetCols(matrix.cols());
+    FormatGrid(contents, matrix.cols(), matrix.rows());
+    auto lastReport = Clock::now();
     for (std::int32_t i = 0; i < matrix.rows(); ++i) {
         const double* row = matrix.rowData(i);
         for (std::int32_t j = 0; j < matrix.cols(); ++j)
-            grid.SetTextMatrix(i, j, CellTextFromNumber(row[j], format));
+            contents.SetTextMatrix(i, j, CellTextFromNumber(row[j], format));
+        if (keepGoing && Clock::now() - lastReport >= kReportEvery) {
+            if (!keepGoing(static_cast<double>(i + 1) / matrix.rows()))
+                return std::nullopt;
+            lastReport = Clock::now();
+        }
     }
+    if (keepGoing && !keepGoing(1.0))
+        return std::nullopt;
+    return contents;
+}
+
+void WriteGridMatrix(CellGrid& grid, const DoubleMatrix& matrix, const NumberFormat& format) {
+    auto contents = FormatMatrix(grid.NewContents(matrix.rows(), matrix.cols()), matrix, format);
+    grid.SwapContents(*contents);
 }
 
 bool AllFinite(const DoubleMatrix& matrix) {

@@ -2,8 +2,10 @@
 
 #include "evaluate/CellGrid.h"
 #include "evaluate/DoubleMatrix.h"
+#include "evaluate/MemoryGrid.h"
 #include "evaluate/MessageSink.h"
 #include "evaluate/NumberText.h"
+#include "evaluate/kernels/ShareWork.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,7 +40,14 @@ void FormatRows(CellGrid& grid, std::int32_t rows);
 // The columns, then the rows.
 void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows);
 
-// Sizes the grid to the matrix, formats it and writes every element as text.
+// The texts and formats that WriteGridMatrix gives a grid, built in contents (an empty store
+// from the grid's NewContents) apart from the grid. keepGoing, when given, hears the share
+// done about every 50 ms; nothing is given when it answers false.
+std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& matrix,
+                                       const NumberFormat& format,
+                                       const kernel::KeepGoing& keepGoing = {});
+
+// Sizes the grid to the matrix, formats it and writes every element as text, as one change.
 void WriteGridMatrix(CellGrid& grid, const DoubleMatrix& matrix, const NumberFormat& format);
 
 // True when every element is a finite double.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,23 @@ void MemoryGrid::SetTextMatrix(std::int32_t row, std::int32_t col, const std::st
         cells.emplace(it, col, text);
         ++textCells_;
     }
+}
+
+MemoryGrid MemoryGrid::NewContents(std::int32_t rows, std::int32_t cols) const {
+    return MemoryGrid(rows, cols, DefaultLook());
+}
+
+void MemoryGrid::SwapContents(MemoryGrid& contents) {
+    std::swap(rows_, contents.rows_);
+    std::swap(cols_, contents.cols_);
+    cells_.swap(contents.cells_);
+    std::swap(textCells_, contents.textCells_);
+    std::swap(alignments_, contents.alignments_);
+    std::swap(widths_, contents.widths_);
+    std::swap(heights_, contents.heights_);
+    // Each side keeps its place and its current cell, as far as its new size allows.
+    SetCurrentCell(currentRow_, currentCol_);
+    contents.SetCurrentCell(contents.currentRow_, contents.currentCol_);
 }
 
 void MemoryGrid::SetColAlignment(std::int32_t col, std::int16_t alignment) {

@@ -71,6 +71,16 @@ public:
     std::int32_t RowHeight(std::int32_t row) const override { return heights_.get(row); }
     void SetRowHeight(std::int32_t row, std::int32_t twips) override;
 
+    MemoryGrid NewContents(std::int32_t rows, std::int32_t cols) const override;
+    void SwapContents(MemoryGrid& contents) override;
+    // The formats that cells have until they are set.
+    Look DefaultLook() const {
+        return {alignments_.defaultValue(), widths_.defaultValue(), heights_.defaultValue()};
+    }
+
+    const SparseValues<std::int32_t>& ColWidths() const { return widths_; }
+    const SparseValues<std::int32_t>& RowHeights() const { return heights_; }
+
     std::int32_t Row() const override { return currentRow_; }
     std::int32_t Col() const override { return currentCol_; }
     std::int32_t RowPos(std::int32_t row) const override;

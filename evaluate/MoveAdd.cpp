@@ -20,13 +20,8 @@ void cEvaluate::MoveMatrix() {
     if (!m)
         return;
     CellGrid& a = bench_.GridA();
-    a.SetRows(m->rows());
-    a.SetCols(m->cols());
+    auto contents = FormatMatrix(a.NewContents(m->rows(), m->cols()), *m, bench_.Format());
+    bench_.ReplaceContents(a, *contents);
     bench_.SetRowsAText(std::to_string(m->rows()));
     bench_.SetColumnsAText(std::to_string(m->cols()));
-    FormatGrid(a, m->cols(), m->rows());
-    const NumberFormat format = bench_.Format();
-    for (std::int32_t i = 0; i < m->rows(); ++i)
-        for (std::int32_t j = 0; j < m->cols(); ++j)
-            a.SetTextMatrix(i, j, CellTextFromNumber((*m)(i, j), format));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evaluate/CellGrid.h"
+#include "evaluate/MemoryGrid.h"
 #include "evaluate/MessageSink.h"
 #include "evaluate/NumberText.h"
 
@@ -25,6 +26,12 @@ public:
     virtual CellGrid& GridA() = 0;
     virtual CellGrid& GridB() = 0;
     virtual CellGrid& GridR() = 0;
+
+    // An operation puts its finished result into a grid: contents (made by grid.NewContents)
+    // goes in whole, and afterwards holds what the grid held.
+    virtual void ReplaceContents(CellGrid& grid, MemoryGrid& contents) {
+        grid.SwapContents(contents);
+    }
 
     virtual void SetRowsAText(const std::string& text) = 0;
     virtual void SetColumnsAText(const std::string& text) = 0;

@@ -31,7 +31,10 @@ bool cEvaluate::WriteResult(const DoubleMatrix& result) {
         ShowError(msg::kOutsideDouble);
         return false;
     }
-    WriteGridMatrix(bench_.GridR(), result, bench_.Format());
+    CellGrid& r = bench_.GridR();
+    auto contents =
+        FormatMatrix(r.NewContents(result.rows(), result.cols()), result, bench_.Format());
+    bench_.ReplaceContents(r, *contents);
     return true;
 }
 

@@ -146,6 +146,12 @@ void GridModel::BlockChanged(std::int32_t top, std::int32_t left, std::int32_t r
                      {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
 }
 
+void GridModel::SwapContents(MemoryGrid& contents) {
+    beginResetModel();
+    store_.SwapContents(contents);
+    endResetModel();
+}
+
 void GridModel::SetColAlignment(std::int32_t col, std::int16_t alignment) {
     if (col < 0 || col >= store_.Cols() || store_.ColAlignment(col) == alignment)
         return;

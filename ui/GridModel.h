@@ -27,6 +27,8 @@ public:
     void WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block);
     // Empties rows x cols cells from (top, left), signalled as one change.
     void ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols);
+    // Exchanges the whole store with contents, signalled as one reset of the model.
+    void SwapContents(MemoryGrid& contents);
     void SetColAlignment(std::int32_t col, std::int16_t alignment);
     void SetColWidth(std::int32_t col, std::int32_t twips) { store_.SetColWidth(col, twips); }
     void SetRowHeight(std::int32_t row, std::int32_t twips) { store_.SetRowHeight(row, twips); }

@@ -79,6 +79,27 @@ void GridView::KeepACurrentCell(const QModelIndex& before) {
                           std::min(std::max(before.column(), 0), model_->columnCount() - 1)));
 }
 
+MemoryGrid GridView::NewContents(std::int32_t rows, std::int32_t cols) const {
+    return model_->store().NewContents(rows, cols);
+}
+
+void GridView::SwapContents(MemoryGrid& contents) {
+    const QModelIndex before = currentIndex();
+    const int row = before.row();
+    const int col = before.column();
+    model_->SwapContents(contents);
+    // A reset gives every section the default size; the sizes that differ are set again.
+    const MemoryGrid& store = model_->store();
+    const double d = dpi();
+    for (const auto& [c, twips] : store.ColWidths().exceptions())
+        horizontalHeader()->resizeSection(c, twips::ToPixels(twips, d));
+    for (const auto& [r, twips] : store.RowHeights().exceptions())
+        verticalHeader()->resizeSection(r, twips::ToPixels(twips, d));
+    if (model_->rowCount() > 0 && model_->columnCount() > 0)
+        setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1),
+                                      std::clamp(col, 0, model_->columnCount() - 1)));
+}
+
 std::string GridView::TextMatrix(std::int32_t row, std::int32_t col) const {
     return model_->store().TextMatrix(row, col);
 }

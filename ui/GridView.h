@@ -46,6 +46,8 @@ public:
     std::int32_t Col() const override;
     std::int32_t RowPos(std::int32_t row) const override;
     std::int32_t ColPos(std::int32_t col) const override;
+    MemoryGrid NewContents(std::int32_t rows, std::int32_t cols) const override;
+    void SwapContents(MemoryGrid& contents) override;
     float Left() const override { return left_; }
     float Top() const override { return top_; }
 
