@@ -2,11 +2,17 @@
 #include "evaluate/kernels/Elimination.h"
 
 void cEvaluate::MatrixAdjoint() {
-    const auto a = ReadSquareA();
-    if (!a)
-        return;
-    const auto cofactors = Cofactors(*a);
-    if (!cofactors)
-        return;
-    WriteResult(kernel::AdjointFromCofactors(*cofactors));
+    Guarded([this] {
+        const auto a = ReadSquareA();
+        // The cofactors stand beside the result.
+        if (!a || !Fits(a->rows(), a->cols(), std::uint64_t{8} * a->rows() * a->cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing& keepGoing, Refusal&) -> std::optional<DoubleMatrix> {
+                    const auto cofactors = Cofactors(*a, keepGoing);
+                    if (!cofactors)
+                        return std::nullopt;
+                    return kernel::AdjointFromCofactors(*cofactors);
+                });
+    });
 }

@@ -3,12 +3,16 @@
 #include "evaluate/kernels/Layout.h"
 
 void cEvaluate::MatrixDeterminant() {
-    auto a = ReadSquareA();
-    if (!a)
-        return;
-    const auto n = static_cast<std::int16_t>(a->rows() - 1);
-    const double d = DeterminantOf(*a, n, n);
-    WriteResult(DoubleMatrix(1, 1, d));
+    Guarded([this] {
+        auto a = ReadSquareA();
+        if (!a)
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    const auto n = static_cast<std::int16_t>(a->rows() - 1);
+                    return DoubleMatrix(1, 1, DeterminantOf(*a, n, n));
+                });
+    });
 }
 
 double cEvaluate::DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k) {

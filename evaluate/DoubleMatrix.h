@@ -1,5 +1,7 @@
 #pragma once
 
+#include "evaluate/Memory.h"
+
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,7 @@ class DoubleMatrix {
 public:
     DoubleMatrix() = default;
     DoubleMatrix(std::int32_t rows, std::int32_t cols, double fill = 0.0)
-        : rows_(rows), cols_(cols), values_(static_cast<std::size_t>(rows) * cols, fill) {
+        : rows_(rows), cols_(cols), values_(Claimed(rows, cols), fill) {
         assert(rows >= 0 && cols >= 0);
     }
     // Takes a row-major block of exactly rows * cols values.
@@ -45,12 +47,19 @@ public:
     void resize(std::int32_t rows, std::int32_t cols) {
         rows_ = rows;
         cols_ = cols;
-        values_.assign(static_cast<std::size_t>(rows) * cols, 0.0);
+        values_.assign(Claimed(rows, cols), 0.0);
     }
 
     bool operator==(const DoubleMatrix&) const = default;
 
 private:
+    // The element count, once the allocation seam has allowed it.
+    static std::size_t Claimed(std::int32_t rows, std::int32_t cols) {
+        const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+        memory::Claim(count * sizeof(double));
+        return count;
+    }
+
     std::int32_t rows_ = 0;
     std::int32_t cols_ = 0;
     std::vector<double> values_;

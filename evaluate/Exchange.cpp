@@ -24,41 +24,57 @@ std::optional<std::int32_t> IndexFromText(const std::string& text, std::int32_t 
 } // namespace
 
 void cEvaluate::ExchangeRows() {
-    auto a = ReadChecked(bench_.GridA());
-    if (!a)
-        return;
-    const NumberFormat format = bench_.Format();
-    const auto r1 = IndexFromText(bench_.ChooserText(ChooserBox::ExchangeRows1), a->rows(), format);
-    if (!r1) {
-        ShowError(msg::kExchangeNumber);
-        return;
-    }
-    const auto r2 = IndexFromText(bench_.ChooserText(ChooserBox::ExchangeRows2), a->rows(), format);
-    if (!r2) {
-        ShowError(msg::kExchangeNumber);
-        return;
-    }
-    kernel::ExchangeRows(*a, *r1, *r2);
-    WriteResult(*a);
+    Guarded([&] {
+        auto a = ReadChecked(bench_.GridA());
+        if (!a)
+            return;
+        const NumberFormat format = bench_.Format();
+        const auto r1 =
+            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeRows1), a->rows(), format);
+        if (!r1) {
+            ShowError(msg::kExchangeNumber);
+            return;
+        }
+        const auto r2 =
+            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeRows2), a->rows(), format);
+        if (!r2) {
+            ShowError(msg::kExchangeNumber);
+            return;
+        }
+        if (!Fits(a->rows(), a->cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    kernel::ExchangeRows(*a, *r1, *r2);
+                    return std::move(a);
+                });
+    });
 }
 
 void cEvaluate::ExchangeColumns() {
-    auto a = ReadChecked(bench_.GridA());
-    if (!a)
-        return;
-    const NumberFormat format = bench_.Format();
-    const auto c1 =
-        IndexFromText(bench_.ChooserText(ChooserBox::ExchangeColumns1), a->cols(), format);
-    if (!c1) {
-        ShowError(msg::kExchangeNumber);
-        return;
-    }
-    const auto c2 =
-        IndexFromText(bench_.ChooserText(ChooserBox::ExchangeColumns2), a->cols(), format);
-    if (!c2) {
-        ShowError(msg::kExchangeNumber);
-        return;
-    }
-    kernel::ExchangeColumns(*a, *c1, *c2);
-    WriteResult(*a);
+    Guarded([&] {
+        auto a = ReadChecked(bench_.GridA());
+        if (!a)
+            return;
+        const NumberFormat format = bench_.Format();
+        const auto c1 =
+            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeColumns1), a->cols(), format);
+        if (!c1) {
+            ShowError(msg::kExchangeNumber);
+            return;
+        }
+        const auto c2 =
+            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeColumns2), a->cols(), format);
+        if (!c2) {
+            ShowError(msg::kExchangeNumber);
+            return;
+        }
+        if (!Fits(a->rows(), a->cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    kernel::ExchangeColumns(*a, *c1, *c2);
+                    return std::move(a);
+                });
+    });
 }

@@ -5,23 +5,30 @@
 #include <cmath>
 
 void cEvaluate::MatrixInverse() {
-    auto a = ReadSquareA();
-    if (!a)
-        return;
-    // Every cofactor is taken before the elimination overwrites A.
-    const auto cofactors = Cofactors(*a);
-    if (!cofactors)
-        return;
-    const auto last = static_cast<std::int16_t>(a->rows() - 1);
-    const double d = DeterminantOf(*a, last, last);
-    if (d == 0.0) {
-        bench_.Messages().ShowMessage(msg::kInverseZero, msg::kTitleMessage);
-        return;
-    }
-    if (!std::isfinite(d)) {
-        ShowError(msg::kOutsideDouble);
-        return;
-    }
-    // A cofactor that is not finite gives a quotient that is not finite either.
-    WriteResult(kernel::InverseFromCofactors(*cofactors, d));
+    Guarded([this] {
+        auto a = ReadSquareA();
+        // The cofactors stand beside the result.
+        if (!a || !Fits(a->rows(), a->cols(), std::uint64_t{8} * a->rows() * a->cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing& keepGoing,
+                    Refusal& refusal) -> std::optional<DoubleMatrix> {
+                    // Every cofactor is taken before the elimination overwrites A.
+                    const auto cofactors = Cofactors(*a, keepGoing);
+                    if (!cofactors)
+                        return std::nullopt;
+                    const auto last = static_cast<std::int16_t>(a->rows() - 1);
+                    const double d = DeterminantOf(*a, last, last);
+                    if (d == 0.0) {
+                        refusal = {msg::kInverseZero, msg::kTitleMessage};
+                        return std::nullopt;
+                    }
+                    if (!std::isfinite(d)) {
+                        refusal = {msg::kOutsideDouble, msg::kTitleError};
+                        return std::nullopt;
+                    }
+                    // A cofactor that is not finite gives a quotient that is not finite either.
+                    return kernel::InverseFromCofactors(*cofactors, d);
+                });
+    });
 }

@@ -13,6 +13,7 @@ inline constexpr char kTitleMessage[] = "Message";
 inline constexpr char kNumericMatrix[] = "Enter Numeric Value For The Matrix";
 inline constexpr char kGridSize[] = "A Matrix Must Have From 1 To 32767 Rows And Columns";
 inline constexpr char kOutsideDouble[] = "Result Is Outside The Range Of A Double";
+inline constexpr char kTooLarge[] = "The Result Is Too Large For The Memory Of This Computer";
 
 inline constexpr char kSizesMatch[] = "Row and Column Sizes Of The Two Matrices Should Match";
 inline constexpr char kColumnsMatchRows[] =

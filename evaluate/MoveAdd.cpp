@@ -3,25 +3,38 @@
 #include "evaluate/kernels/Elementwise.h"
 
 void cEvaluate::AddMatrix() {
-    const auto operands = ReadAThenB();
-    if (!operands)
-        return;
-    const auto& [a, b] = *operands;
-    if (a.rows() != b.rows() || a.cols() != b.cols()) {
-        ShowError(msg::kSizesMatch);
-        return;
-    }
-    WriteResult(kernel::Add(a, b));
+    Guarded([this] {
+        const auto operands = ReadAThenB();
+        if (!operands)
+            return;
+        const auto& [a, b] = *operands;
+        if (a.rows() != b.rows() || a.cols() != b.cols()) {
+            ShowError(msg::kSizesMatch);
+            return;
+        }
+        if (!Fits(a.rows(), a.cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    return kernel::Add(a, b);
+                });
+    });
 }
 
 void cEvaluate::MoveMatrix() {
-    const auto m =
-        ReadGridMatrix(bench_.GridR(), ReadForm::Plain, bench_.Messages(), bench_.Format());
-    if (!m)
-        return;
-    CellGrid& a = bench_.GridA();
-    auto contents = FormatMatrix(a.NewContents(m->rows(), m->cols()), *m, bench_.Format());
-    bench_.ReplaceContents(a, *contents);
-    bench_.SetRowsAText(std::to_string(m->rows()));
-    bench_.SetColumnsAText(std::to_string(m->cols()));
+    Guarded([this] {
+        auto m =
+            ReadGridMatrix(bench_.GridR(), ReadForm::Plain, bench_.Messages(), bench_.Format());
+        if (!m)
+            return;
+        const std::int32_t rows = m->rows();
+        const std::int32_t cols = m->cols();
+        // The matrix is already read: only A's new cells are still to come.
+        if (!Fits(rows, cols) ||
+            !Produce(bench_.GridA(), Check::None,
+                     [&](const kernel::KeepGoing&, Refusal&) { return std::move(m); }))
+            return;
+        bench_.SetRowsAText(std::to_string(rows));
+        bench_.SetColumnsAText(std::to_string(cols));
+    });
 }

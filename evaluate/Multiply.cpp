@@ -3,15 +3,24 @@
 #include "evaluate/cEvaluate.h"
 
 void cEvaluate::MultiplyMatrix() {
-    const auto operands = ReadAThenB();
-    if (!operands)
-        return;
-    const auto& [a, b] = *operands;
-    if (a.cols() != b.rows()) {
-        ShowError(msg::kColumnsMatchRows);
-        return;
-    }
-    // A product or partial sum that overflows stays infinite or becomes NaN in every later
-    // step, so the finite check of the written values also catches an overflow on the way.
-    WriteResult(kernel::Multiply(a, b));
+    Guarded([this] {
+        const auto operands = ReadAThenB();
+        if (!operands)
+            return;
+        const auto& [a, b] = *operands;
+        if (a.cols() != b.rows()) {
+            ShowError(msg::kColumnsMatchRows);
+            return;
+        }
+        // The kernel packs B once beside the result.
+        const auto packed = static_cast<std::uint64_t>(b.rows()) * b.cols() * sizeof(double);
+        if (!Fits(a.rows(), b.cols(), packed))
+            return;
+        // A product or partial sum that overflows stays infinite or becomes NaN in every later
+        // step, so the finite check of the written values also catches an overflow on the way.
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    return kernel::Multiply(a, b);
+                });
+    });
 }

@@ -32,30 +32,45 @@ Times TimesFromText(const std::string& text, const NumberFormat& format) {
 } // namespace
 
 void cEvaluate::RotateRightMatrix() {
-    auto a = ReadChecked(bench_.GridA());
-    if (!a)
-        return;
-    const Times times = TimesFromText(bench_.ChooserText(ChooserBox::RotateRight), bench_.Format());
-    if (times.refusal) {
-        ShowError(times.refusal);
-        return;
-    }
-    kernel::RotateColumnsRight(*a, times.count);
-    WriteResult(*a);
+    Guarded([&] {
+        auto a = ReadChecked(bench_.GridA());
+        if (!a)
+            return;
+        const Times times =
+            TimesFromText(bench_.ChooserText(ChooserBox::RotateRight), bench_.Format());
+        if (times.refusal) {
+            ShowError(times.refusal);
+            return;
+        }
+        if (!Fits(a->rows(), a->cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    kernel::RotateColumnsRight(*a, times.count);
+                    return std::move(a);
+                });
+    });
 }
 
 void cEvaluate::RotateBottomMatrix() {
-    auto a = ReadChecked(bench_.GridA());
-    if (!a)
-        return;
-    const Times times =
-        TimesFromText(bench_.ChooserText(ChooserBox::RotateBottom), bench_.Format());
-    if (times.refusal) {
-        ShowError(times.refusal);
-        return;
-    }
-    kernel::RotateRowsDown(*a, times.count);
-    WriteResult(*a);
+    Guarded([&] {
+        auto a = ReadChecked(bench_.GridA());
+        if (!a)
+            return;
+        const Times times =
+            TimesFromText(bench_.ChooserText(ChooserBox::RotateBottom), bench_.Format());
+        if (times.refusal) {
+            ShowError(times.refusal);
+            return;
+        }
+        if (!Fits(a->rows(), a->cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    kernel::RotateRowsDown(*a, times.count);
+                    return std::move(a);
+                });
+    });
 }
 
 void cEvaluate::RotateRightOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns) {

@@ -2,9 +2,11 @@
 #include "evaluate/kernels/Elementwise.h"
 
 void cEvaluate::MatrixTrace() {
-    // Every cell is read and tested, although only the diagonal is summed.
-    const auto a = ReadSquareA();
-    if (!a)
-        return;
-    WriteResult(DoubleMatrix(1, 1, kernel::Trace(*a)));
+    Guarded([this] {
+        // Every cell is read and tested, although only the diagonal is summed.
+        const auto a = ReadSquareA();
+        if (!a)
+            return;
+        WriteResult(DoubleMatrix(1, 1, kernel::Trace(*a)));
+    });
 }

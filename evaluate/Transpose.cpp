@@ -2,8 +2,13 @@
 #include "evaluate/kernels/Layout.h"
 
 void cEvaluate::TransposeMatrix() {
-    const auto a = ReadChecked(bench_.GridA());
-    if (!a)
-        return;
-    WriteResult(kernel::Transpose(*a));
+    Guarded([this] {
+        const auto a = ReadChecked(bench_.GridA());
+        if (!a || !Fits(a->rows(), a->cols()))
+            return;
+        Produce(bench_.GridR(), Check::Finite,
+                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                    return kernel::Transpose(*a);
+                });
+    });
 }

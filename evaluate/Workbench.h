@@ -5,6 +5,7 @@
 #include "evaluate/MessageSink.h"
 #include "evaluate/NumberText.h"
 
+#include <functional>
 #include <string>
 
 // The parameter boxes of the operation chooser.
@@ -40,6 +41,11 @@ public:
 
     virtual MessageSink& Messages() = 0;
     virtual NumberFormat Format() const = 0;
+
+    // Runs the long part of an operation and returns when it has ended. The window runs it on
+    // a worker thread and keeps itself drawn meanwhile, so KeepGoing may then be called from
+    // that thread. An exception from work is thrown again here.
+    virtual void RunWork(const std::function<void()>& work) { work(); }
 
     // Told now and then, during a long operation, the share of it done so far (0 to 1). False
     // means the user wants it stopped: the operation then returns and changes nothing.

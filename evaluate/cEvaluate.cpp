@@ -1,7 +1,11 @@
 #include "evaluate/cEvaluate.h"
 
+#include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
 #include "evaluate/kernels/Elimination.h"
+
+#include <new>
+#include <stdexcept>
 
 std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
     return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format());
@@ -26,22 +30,82 @@ std::optional<DoubleMatrix> cEvaluate::ReadSquareA() {
     return a;
 }
 
-bool cEvaluate::WriteResult(const DoubleMatrix& result) {
-    if (!AllFinite(result)) {
+namespace {
+
+// Store bytes of one numeric cell, an upper estimate.
+constexpr std::uint64_t kStoreBytesPerCell = 96;
+// The share of an operation's progress its kernel takes; formatting the result takes the rest.
+constexpr double kKernelShare = 0.8;
+
+// Progress of one stage, mapped onto the share [from, to] of the whole.
+kernel::KeepGoing Stage(const kernel::KeepGoing& keepGoing, double from, double to) {
+    return [&keepGoing, from, to](double done) { return keepGoing(from + (to - from) * done); };
+}
+
+} // namespace
+
+bool cEvaluate::Produce(CellGrid& target, Check check, const Compute& compute) {
+    MemoryGrid contents = target.NewContents(0, 0);
+    const NumberFormat format = bench_.Format();
+    Refusal refusal;
+    bool outside = false;
+    std::optional<MemoryGrid> finished;
+    bench_.RunWork([&] {
+        const kernel::KeepGoing keepGoing = [this](double done) { return bench_.KeepGoing(done); };
+        std::optional<DoubleMatrix> result = compute(Stage(keepGoing, 0.0, kKernelShare), refusal);
+        if (!result)
+            return;
+        if (check == Check::Finite && !AllFinite(*result)) {
+            outside = true;
+            return;
+        }
+        finished =
+            FormatMatrix(std::move(contents), *result, format, Stage(keepGoing, kKernelShare, 1.0));
+    });
+    if (refusal.text) {
+        bench_.Messages().ShowMessage(refusal.text, refusal.title);
+        return false;
+    }
+    if (outside) {
         ShowError(msg::kOutsideDouble);
         return false;
     }
-    CellGrid& r = bench_.GridR();
-    auto contents =
-        FormatMatrix(r.NewContents(result.rows(), result.cols()), result, bench_.Format());
-    bench_.ReplaceContents(r, *contents);
+    if (!finished)
+        return false;
+    bench_.ReplaceContents(target, *finished);
     return true;
+}
+
+bool cEvaluate::WriteResult(DoubleMatrix result) {
+    return Produce(bench_.GridR(), Check::Finite, [&](const kernel::KeepGoing&, Refusal&) {
+        return std::optional(std::move(result));
+    });
+}
+
+bool cEvaluate::Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes) {
+    const auto cells = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
+    if (memory::Fits(cells * (sizeof(double) + kStoreBytesPerCell) + extraBytes))
+        return true;
+    ShowError(msg::kTooLarge);
+    return false;
+}
+
+void cEvaluate::Guarded(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const std::bad_alloc&) {
+        ShowError(msg::kTooLarge);
+    } catch (const std::length_error&) {
+        // A container asked for more elements than it can hold: too large as well.
+        ShowError(msg::kTooLarge);
+    }
 }
 
 void cEvaluate::ShowError(const std::string& message) {
     ShowErrorBox(bench_.Messages(), message);
 }
 
-std::optional<DoubleMatrix> cEvaluate::Cofactors(const DoubleMatrix& a) {
-    return kernel::CofactorsShared(a, [this](double done) { return bench_.KeepGoing(done); });
+std::optional<DoubleMatrix> cEvaluate::Cofactors(const DoubleMatrix& a,
+                                                 const kernel::KeepGoing& keepGoing) {
+    return kernel::CofactorsShared(a, keepGoing);
 }

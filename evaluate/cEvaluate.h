@@ -3,8 +3,10 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/GridExchange.h"
 #include "evaluate/Workbench.h"
+#include "evaluate/kernels/ShareWork.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,11 +52,35 @@ private:
     std::optional<std::pair<DoubleMatrix, DoubleMatrix>> ReadAThenB();
     // Reads A in the checking form and then requires it to be square.
     std::optional<DoubleMatrix> ReadSquareA();
-    // Writes a result into R, or shows the out-of-range box when an element is not finite.
-    bool WriteResult(const DoubleMatrix& result);
     void ShowError(const std::string& message);
+
+    // A message the long part of an operation ends with instead of a result.
+    struct Refusal {
+        const char* text = nullptr;
+        const char* title = nullptr;
+    };
+    // The long part of an operation: it gives the result, or nothing when the user stopped it
+    // or when it filled in a refusal. It runs away from the window and reaches nothing of the
+    // workbench but KeepGoing, which it passes on as the keepGoing it is given.
+    using Compute = std::function<std::optional<DoubleMatrix>(const kernel::KeepGoing& keepGoing,
+                                                              Refusal& refusal)>;
+    enum class Check { Finite, None };
+    // Runs compute through the workbench, then, still there, tests the result (with
+    // Check::Finite, the out-of-range box for an element that is not finite) and formats it
+    // into the target's new contents. Back on the caller's side it shows the refusal or the
+    // box, or puts the contents into the target. True when the target was written.
+    bool Produce(CellGrid& target, Check check, const Compute& compute);
+    // Writes a result into R through Produce: the result is already computed.
+    bool WriteResult(DoubleMatrix result);
+    // Whether a result of rows x cols, with extraBytes of working space, fits in the memory the
+    // machine can still give; shows the too-large box when it does not.
+    bool Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes = 0);
+    // Runs an operation, turning an allocation that fails anywhere in it into the too-large
+    // box; no grid has changed by then, since a result goes in only once it is complete.
+    void Guarded(const std::function<void()>& operation);
     // The cofactors of a square matrix; nothing when the user stopped the work.
-    std::optional<DoubleMatrix> Cofactors(const DoubleMatrix& a);
+    static std::optional<DoubleMatrix> Cofactors(const DoubleMatrix& a,
+                                                 const kernel::KeepGoing& keepGoing);
 
     Workbench& bench_;
 };

@@ -216,6 +216,8 @@ void fLumetra::Load() {
 }
 
 void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsBox) {
+    if (working_)
+        return;
     const NumberFormat format = Format();
     // Reads one size box and hands a valid count on; a box that is no number is emptied.
     const auto apply = [&](QLineEdit* box, const char* notNumeric, const char* outOfRange,
@@ -275,10 +277,17 @@ void fLumetra::ToggleChooser() {
 }
 
 void fLumetra::EndProgram() {
+    if (working_)
+        return;
     close();
 }
 
 void fLumetra::closeEvent(QCloseEvent* event) {
+    // The window stays while an operation runs; Cancel in the progress box ends it first.
+    if (working_) {
+        event->ignore();
+        return;
+    }
     // Every way out ends the program, the chooser included.
     delete chooser_.data();
     event->accept();

@@ -38,6 +38,9 @@ public:
     MessageSink& Messages() override;
     NumberFormat Format() const override;
     bool KeepGoing(double done) override;
+    void RunWork(const std::function<void()>& work) override;
+    // Whether an operation is under way; while it is, nothing else may change a grid.
+    bool Working() const { return working_; }
 
     // The chooser window while it exists, hidden or shown.
     fFunctions* chooser() const { return chooser_; }
@@ -55,6 +58,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the event is input that must not reach its receiver while an operation runs.
+    bool HeldBack(QObject* watched, const QEvent& event) const;
 
 private:
     // An operand grid, the editor box laid over its cells and the grid's size boxes.
@@ -150,4 +155,8 @@ private:
     bool swallowPress_ = false;
     bool swallowRelease_ = false;
     bool validating_ = false;
+    // An operation is under way (its message boxes included): nothing else may change a grid.
+    bool working_ = false;
+    // Its long part runs on a worker: input is held back from everything but the progress box.
+    bool computing_ = false;
 };

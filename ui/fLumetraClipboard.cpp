@@ -98,6 +98,8 @@ void fLumetra::CopyBlock(const GridView& grid, CopyForm form) {
 }
 
 void fLumetra::PasteBlock(EditorPair& pair) {
+    if (working_)
+        return;
     WritePastedBlock(pair, ReadCellBlock(ClipboardText(), Format()));
 }
 
@@ -150,5 +152,7 @@ void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
 }
 
 void fLumetra::ClearBlock(GridView& grid) {
+    if (working_)
+        return;
     grid.ClearBlock(grid.SelectedBlock());
 }

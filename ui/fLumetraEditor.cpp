@@ -28,6 +28,8 @@ bool ReasonMovesWithinWindow(Qt::FocusReason reason) {
 } // namespace
 
 void fLumetra::OpenEditor(EditorPair& pair, const QString& typed) {
+    if (working_)
+        return;
     GridView& grid = *pair.grid;
     pair.box->clear();
     const std::int32_t row = grid.Row();
@@ -154,7 +156,36 @@ void fLumetra::ShowResultCell() {
         QString::fromStdString(mDataGridR_->TextMatrix(mDataGridR_->Row(), mDataGridR_->Col())));
 }
 
+bool fLumetra::HeldBack(QObject* watched, const QEvent& event) const {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+        return watched->isWidgetType() && !progress_.Holds(static_cast<QWidget*>(watched));
+    case QEvent::Shortcut:
+        // A shortcut goes to its action, which belongs to no box.
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool fLumetra::eventFilter(QObject* watched, QEvent* event) {
+    // While an operation runs, the window is drawn but hears nothing but the progress box.
+    if (computing_ && HeldBack(watched, *event))
+        return true;
     switch (event->type()) {
     case QEvent::FocusOut:
         if (EditorPair* pair = PairOfBox(watched))

@@ -99,12 +99,16 @@ QString fLumetra::ChooseFile(FileDialog dialog) {
 }
 
 void fLumetra::OpenFile(EditorPair& pair) {
+    if (working_)
+        return;
     const QString path = ChooseFile(FileDialog::Open);
     if (!path.isEmpty())
         OpenPath(pair, path);
 }
 
 void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
+    if (working_)
+        return;
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
@@ -136,6 +140,8 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
 }
 
 void fLumetra::SaveGridAs(const GridView& grid) {
+    if (working_)
+        return;
     const QString chosen = ChooseFile(FileDialog::Save);
     if (chosen.isEmpty())
         return;

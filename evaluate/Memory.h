@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// What the machine can still give, asked before a large allocation, and a seam through which
+// tests make an allocation fail without taking the memory.
+namespace memory {
+
+// The bytes that new data may still take: the physical memory the system reports available,
+// or what the process's control group still allows when that is less, minus a margin kept for
+// the system and the window itself.
+std::uint64_t AvailableBytes();
+
+// Whether a further `bytes` fit in what is available.
+bool Fits(std::uint64_t bytes);
+
+// Called before allocating a block of `bytes`; throws std::bad_alloc when a test asked for
+// allocations of that size to fail. Costs one relaxed load otherwise.
+void Claim(std::size_t bytes);
+
+namespace testing {
+// Replaces what AvailableBytes reports; nothing restores the machine's own figure.
+void SetAvailableBytes(std::optional<std::uint64_t> bytes);
+// Makes Claim throw for every size the predicate accepts; an empty predicate ends it.
+void FailClaims(std::function<bool(std::size_t bytes)> fails);
+} // namespace testing
+
+} // namespace memory
