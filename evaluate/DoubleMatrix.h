@@ -56,7 +56,7 @@ private:
     // The element count, once the allocation seam has allowed it.
     static std::size_t Claimed(std::int32_t rows, std::int32_t cols) {
         const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-        memory::Claim(count * sizeof(double));
+        memory::Claim(count * sizeof(double), memory::Use::Matrix);
         return count;
     }
 

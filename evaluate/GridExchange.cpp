@@ -1,5 +1,6 @@
 #include "evaluate/GridExchange.h"
 
+#include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
 
 #include <algorithm>
@@ -67,6 +68,9 @@ std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& 
     constexpr auto kReportEvery = std::chrono::milliseconds(50);
     if (keepGoing && !keepGoing(0.0))
         return std::nullopt;
+    memory::Claim(MemoryGrid::BytesForCells(static_cast<std::size_t>(matrix.rows()) *
+                                            static_cast<std::size_t>(matrix.cols())),
+                  memory::Use::Cells);
     contents.SetRows(matrix.rows());
     contents.SetCols(matrix.cols());
     FormatGrid(contents, matrix.cols(), matrix.rows());

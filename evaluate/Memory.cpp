@@ -13,7 +13,7 @@ namespace {
 
 std::mutex seamMutex;
 std::optional<std::uint64_t> availableOverride;
-std::function<bool(std::size_t)> failingClaims;
+std::function<bool(std::size_t, Use)> failingClaims;
 std::atomic<bool> claimsMayFail{false};
 
 // A "Name:  1234 kB" line of /proc/meminfo, in bytes.
@@ -64,11 +64,11 @@ bool Fits(std::uint64_t bytes) {
     return bytes <= AvailableBytes();
 }
 
-void Claim(std::size_t bytes) {
+void Claim(std::size_t bytes, Use use) {
     if (!claimsMayFail.load(std::memory_order_relaxed))
         return;
     const std::lock_guard<std::mutex> lock(seamMutex);
-    if (failingClaims && failingClaims(bytes))
+    if (failingClaims && failingClaims(bytes, use))
         throw std::bad_alloc();
 }
 
@@ -79,7 +79,7 @@ void SetAvailableBytes(std::optional<std::uint64_t> bytes) {
     availableOverride = bytes;
 }
 
-void FailClaims(std::function<bool(std::size_t bytes)> fails) {
+void FailClaims(std::function<bool(std::size_t bytes, Use use)> fails) {
     const std::lock_guard<std::mutex> lock(seamMutex);
     claimsMayFail.store(static_cast<bool>(fails), std::memory_order_relaxed);
     failingClaims = std::move(fails);

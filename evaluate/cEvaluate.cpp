@@ -32,8 +32,6 @@ std::optional<DoubleMatrix> cEvaluate::ReadSquareA() {
 
 namespace {
 
-// Store bytes of one numeric cell, an upper estimate.
-constexpr std::uint64_t kStoreBytesPerCell = 96;
 // The share of an operation's progress its kernel takes; formatting the result takes the rest.
 constexpr double kKernelShare = 0.8;
 
@@ -84,7 +82,7 @@ bool cEvaluate::WriteResult(DoubleMatrix result) {
 
 bool cEvaluate::Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes) {
     const auto cells = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-    if (memory::Fits(cells * (sizeof(double) + kStoreBytesPerCell) + extraBytes))
+    if (memory::Fits(cells * sizeof(double) + MemoryGrid::BytesForCells(cells) + extraBytes))
         return true;
     ShowError(msg::kTooLarge);
     return false;

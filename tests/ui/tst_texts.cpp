@@ -24,6 +24,10 @@ private slots:
         QTest::newRow("a result beyond a double")
             << msg::kOutsideDouble << msg::kTitleError << "Result Is Outside The Range Of A Double"
             << "Error";
+        QTest::newRow("a result beyond the memory")
+            << msg::kTooLarge << msg::kTitleError
+            << "The Result Is Too Large For The Memory Of This Computer"
+            << "Error";
         QTest::newRow("sizes differ, lower-case and")
             << msg::kSizesMatch << msg::kTitleError
             << "Row and Column Sizes Of The Two Matrices Should Match"
