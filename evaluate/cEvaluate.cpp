@@ -59,6 +59,9 @@ bool cEvaluate::Produce(CellGrid& target, Check check, const Compute& compute) {
         }
         finished =
             FormatMatrix(std::move(contents), *result, format, Stage(keepGoing, kKernelShare, 1.0));
+        // A stop asked for after the last check still wins: the user saw Cancel take effect.
+        if (finished && !keepGoing(1.0))
+            finished.reset();
     });
     if (refusal.text) {
         bench_.Messages().ShowMessage(refusal.text, refusal.title);

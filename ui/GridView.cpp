@@ -10,11 +10,39 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
 
+namespace {
+
+// A cell shows at most this many characters from each end of its text: far more than any cell
+// or screen is wide, and laying out a typed text of a million characters would take a second
+// for every repaint.
+constexpr qsizetype kShownEnd = 1024;
+
+QString ShownPart(const QString& text) {
+    if (text.size() <= 2 * kShownEnd)
+        return text;
+    return text.left(kShownEnd) + text.right(kShownEnd);
+}
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = ShownPart(option->text);
+    }
+};
+
+} // namespace
+
 GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     const double d = dpi();
@@ -264,11 +292,15 @@ bool GridView::viewportEvent(QEvent* event) {
 
 void GridView::ShowWholeText(const QHelpEvent& event) {
     const QModelIndex cell = indexAt(event.pos());
-    const QString text = cell.isValid() ? model_->data(cell).toString() : QString();
+    QString text = cell.isValid() ? model_->data(cell).toString() : QString();
     const QRect place = visualRect(cell);
     // The text is drawn this far inside each side of its cell.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    if (text.isEmpty() || fontMetrics().horizontalAdvance(text) <= place.width() - 2 * margin) {
+    // A text wider than any screen shows its two ends.
+    if (text.size() > 2 * kShownEnd)
+        text = text.left(kShownEnd) + QChar(0x2026) + text.right(kShownEnd);
+    else if (text.isEmpty() ||
+             fontMetrics().horizontalAdvance(text) <= place.width() - 2 * margin) {
         QToolTip::hideText();
         return;
     }

@@ -39,6 +39,9 @@ void ProgressBox::Poll() {
         dialog_->setMinimumDuration(0);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
+        // A press of Cancel counts at once, even when the work ends before the next poll.
+        QObject::connect(dialog_, &QProgressDialog::canceled, dialog_,
+                         [this] { stop_.store(true, std::memory_order_release); });
         dialog_->show();
     }
     if (dialog_->wasCanceled()) {

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <limits>
 
 namespace {
 
@@ -159,6 +160,8 @@ fFunctions::fFunctions()
     for (const BoxDesign& design : kBoxes) {
         auto* box = new QLineEdit(design.text, this);
         box->setObjectName(design.name);
+        // A number may be typed or pasted at any length; it is never cut.
+        box->setMaxLength(std::numeric_limits<int>::max());
         twips::PlaceControl(box, design.place);
         AddCaption(this, design.label, design.caption, design.labelPlace, box);
         if (design.accessibleName)

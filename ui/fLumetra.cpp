@@ -75,6 +75,8 @@ void fLumetra::BuildControls() {
     auto textBox = [&](const char* name, const char* text, const twips::Rect& place) {
         auto* box = new QLineEdit(text, client);
         box->setObjectName(name);
+        // A number may be typed or pasted at any length; it is never cut.
+        box->setMaxLength(std::numeric_limits<int>::max());
         twips::PlaceControl(box, place);
         return box;
     };
