@@ -1,4 +1,5 @@
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/DeterminantBlocked.h"
 #include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/Layout.h"
 
@@ -6,12 +7,18 @@ void cEvaluate::MatrixDeterminant() {
     auto a = ReadSquareA();
     if (!a)
         return;
-    const auto n = static_cast<std::int16_t>(a->rows() - 1);
-    const double d = DeterminantOf(*a, n, n);
-    WriteResult(DoubleMatrix(1, 1, d));
+    const auto d =
+        kernel::DeterminantShared(*a, [this](double done) { return bench_.KeepGoing(done); });
+    // Stopped by the user: nothing is written.
+    if (!d)
+        return;
+    WriteResult(DoubleMatrix(1, 1, *d));
 }
 
 double cEvaluate::DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k) {
+    // The whole matrix takes the blocked elimination, which gives the same bits as the loop.
+    if (k == n && w.rows() == n + 1)
+        return *kernel::DeterminantShared(w, {});
     return kernel::Determinant(w, n, k);
 }
 

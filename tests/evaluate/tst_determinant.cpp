@@ -1,7 +1,10 @@
+#include "evaluate/cEvaluate.h"
 #include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/DeterminantBlocked.h"
 #include "evaluate/kernels/Elimination.h"
 #include "support/Bits.h"
+#include "support/EvaluatorChecks.h"
+#include "support/MemoryWorkbench.h"
 #include "support/RandomMatrix.h"
 #include "support/Reference.h"
 
@@ -135,6 +138,8 @@ private slots:
     void reportsProgress();
     void stopsWhenAsked_data();
     void stopsWhenAsked();
+    void operationWritesPlainLoopValue();
+    void stoppedOperationChangesNothing();
 };
 
 void DeterminantTest::matchesPlainLoop_data() {
@@ -281,6 +286,33 @@ void DeterminantTest::stopsWhenAsked() {
     QVERIFY(!d);
     // Once told to stop, the elimination asks no more.
     QCOMPARE(counted.calls, stopAt);
+}
+
+void DeterminantTest::operationWritesPlainLoopValue() {
+    for (std::int32_t n : {49, 100}) {
+        const DoubleMatrix a = Whole(n, 30 + n, -2, 2);
+        DoubleMatrix w = a;
+        const double expected = kernel::Determinant(w, n - 1, n - 1);
+        QVERIFY(std::isfinite(expected));
+        MemoryWorkbench bench(GridOf(a), G("_"), G("1 2 | 3 4"));
+        CHECK_WRITES_R(bench, cEvaluate(bench).MatrixDeterminant(),
+                       GridOf(DoubleMatrix(1, 1, expected)));
+    }
+}
+
+void DeterminantTest::stoppedOperationChangesNothing() {
+    // The user stops a long determinant midway: no box, no grid changed.
+    struct StoppingBench : MemoryWorkbench {
+        using MemoryWorkbench::MemoryWorkbench;
+        int asked = 0;
+        bool KeepGoing(double) override { return ++asked < 3; }
+    };
+    StoppingBench bench(GridOf(Whole(150, 40, -2, 2)), G("_"), G("1 2 | 3 4"));
+    const WorkbenchState before = StateOf(bench);
+    cEvaluate(bench).MatrixDeterminant();
+    QCOMPARE(bench.asked, 3);
+    QCOMPARE(bench.messages.shown, std::vector<RecordingMessages::Message>{});
+    QVERIFY(StateOf(bench) == before);
 }
 
 QTEST_APPLESS_MAIN(DeterminantTest)
