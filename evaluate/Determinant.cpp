@@ -1,4 +1,5 @@
 #include "evaluate/cEvaluate.h"
+#include "evaluate/kernels/DeterminantBlocked.h"
 #include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/Layout.h"
 
@@ -8,14 +9,20 @@ void cEvaluate::MatrixDeterminant() {
         if (!a)
             return;
         Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    const auto n = static_cast<std::int16_t>(a->rows() - 1);
-                    return DoubleMatrix(1, 1, DeterminantOf(*a, n, n));
+                [&](const kernel::KeepGoing& keepGoing, Refusal&) -> std::optional<DoubleMatrix> {
+                    const std::optional<double> d = kernel::DeterminantShared(*a, keepGoing);
+                    // Stopped by the user: nothing is written.
+                    if (!d)
+                        return std::nullopt;
+                    return DoubleMatrix(1, 1, *d);
                 });
     });
 }
 
 double cEvaluate::DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k) {
+    // The whole matrix takes the blocked elimination, which gives the same bits as the loop.
+    if (k == n && w.rows() == n + 1)
+        return *kernel::DeterminantShared(w, {});
     return kernel::Determinant(w, n, k);
 }
 

@@ -5,10 +5,11 @@ set -euo pipefail
 
 # The build's, then the packaging tests': the desktop entry and metainfo validators, xmllint for
 # the icon, and what CPack's DEB generator runs to read the dependencies off the binary; last,
-# OpenBLAS, which only bench_multiply links, as the product's yardstick.
+# OpenBLAS and LAPACKE, which only bench_multiply and bench_determinant link, as the product's
+# and the determinant's yardsticks.
 lumetra_packages=(cmake g++ make qt6-base-dev libbenchmark-dev
     desktop-file-utils appstream libxml2-utils dpkg-dev file
-    libopenblas-dev)
+    libopenblas-dev liblapacke-dev)
 
 # Installs those of the given packages that are missing; with no argument, the build's packages.
 lumetra_install_missing() {
