@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -107,6 +108,11 @@ NumberFormat fLumetra::Format() const {
 }
 
 bool fLumetra::KeepGoing(double done) {
+    if (QThread::currentThread() != thread())
+        return progress_.KeepGoing(done);
+    // Work on the window's own thread lets the window draw itself from here; what the user
+    // types or clicks meanwhile is held back as while a worker computes.
+    const QScopedValueRollback<bool> computing(computing_, true);
     return progress_.KeepGoing(done);
 }
 
