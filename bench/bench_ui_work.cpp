@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,13 +45,15 @@ void BM_WorkOnWorker(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkOnWorker)->Arg(0)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
+// Ones on the diagonal and small values elsewhere: the determinant stays near 1 at any size,
+// so no operation ends in a message about a number beyond a double.
 DoubleMatrix RandomSquare(std::int32_t n, unsigned seed) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
     DoubleMatrix m(n, n);
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = 0; j < n; ++j)
-            m(i, j) = value(random);
+            m(i, j) = i == j ? 1.0 : value(random) / n;
     return m;
 }
 
@@ -74,12 +77,18 @@ void TimeOperation(benchmark::State& state, const char* option, bool cancel) {
     QAbstractButton* evaluate = Named<QAbstractButton>(&window, "cAdd");
 
     double boxAt = -1, cancelledAt = -1, endedAt = 0;
+    int messages = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         boxAt = cancelledAt = -1;
         QTimer watch;
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
+            // A message would wait for a person: it is closed and counted.
+            if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++messages;
+                message->reject();
+            }
             auto* box = window.findChild<QProgressDialog*>("progress");
             if (!box || !box->isVisible() || boxAt >= 0)
                 return;
@@ -97,6 +106,8 @@ void TimeOperation(benchmark::State& state, const char* option, bool cancel) {
     }
     state.counters["box_ms"] = boxAt;
     state.counters["total_ms"] = endedAt;
+    if (messages > 0)
+        state.SkipWithError("the operation ended in a message box");
     if (cancel)
         state.counters["cancel_ms"] = cancelledAt >= 0 ? endedAt - cancelledAt : -1;
 }
