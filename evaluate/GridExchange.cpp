@@ -4,7 +4,6 @@
 #include "evaluate/Messages.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -64,8 +63,6 @@ void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows) {
 std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& matrix,
                                        const NumberFormat& format,
                                        const kernel::KeepGoing& keepGoing) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kReportEvery = std::chrono::milliseconds(50);
     if (keepGoing && !keepGoing(0.0))
         return std::nullopt;
     memory::Claim(MemoryGrid::BytesForCells(static_cast<std::size_t>(matrix.rows()) *
@@ -74,18 +71,7 @@ std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& 
     contents.SetRows(matrix.rows());
     contents.SetCols(matrix.cols());
     FormatGrid(contents, matrix.cols(), matrix.rows());
-    auto lastReport = Clock::now();
-    for (std::int32_t i = 0; i < matrix.rows(); ++i) {
-        const double* row = matrix.rowData(i);
-        for (std::int32_t j = 0; j < matrix.cols(); ++j)
-            contents.SetTextMatrix(i, j, CellTextFromNumber(row[j], format));
-        if (keepGoing && Clock::now() - lastReport >= kReportEvery) {
-            if (!keepGoing(static_cast<double>(i + 1) / matrix.rows()))
-                return std::nullopt;
-            lastReport = Clock::now();
-        }
-    }
-    if (keepGoing && !keepGoing(1.0))
+    if (!contents.WriteNumbers(matrix.data(), matrix.rows(), matrix.cols(), format, keepGoing))
         return std::nullopt;
     return contents;
 }
