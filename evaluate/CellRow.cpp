@@ -298,6 +298,37 @@ void CellRow::AssignNumbers(const double* values, std::int32_t count, const Numb
     count_ = static_cast<std::uint32_t>(count);
 }
 
+bool CellRow::Visit(std::int32_t first, std::int32_t end, CellTextVisitor visit) const {
+    std::int32_t c = first;
+    if (!dense_.empty()) {
+        const std::int32_t runEnd = first_ + static_cast<std::int32_t>(dense_.size());
+        for (const std::int32_t stop = std::min(end, first_); c < stop; ++c)
+            if (!visit(c, {}))
+                return false;
+        for (const std::int32_t stop = std::min(end, runEnd); c < stop; ++c) {
+            const TextCell& cell = dense_[static_cast<std::size_t>(c - first_)];
+            if (!visit(c, cell.size != kInSideTable ? std::string_view(cell.text, cell.size)
+                                                    : View(cell)))
+                return false;
+        }
+        for (; c < end; ++c)
+            if (!visit(c, {}))
+                return false;
+        return true;
+    }
+    auto it = FindColumn(sparse_, first);
+    for (; c < end; ++c) {
+        if (it != sparse_.end() && it->col == c) {
+            if (!visit(c, View(it->cell)))
+                return false;
+            ++it;
+        } else if (!visit(c, {})) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t CellRow::Bytes() const {
     std::size_t bytes =
         dense_.capacity() * sizeof(TextCell) + sparse_.capacity() * sizeof(SparseCell) +

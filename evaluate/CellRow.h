@@ -1,12 +1,12 @@
 #pragma once
 
+#include "evaluate/CellGrid.h"
 #include "evaluate/NumberText.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // The texts of one grid row, in one of two forms. Dense: a run of fixed cells from a first
@@ -45,6 +45,9 @@ public:
     // The row becomes the texts of count numbers from column 0, as CellTextFromNumber writes
     // them, each written in its cell in place.
     void AssignNumbers(const double* values, std::int32_t count, const NumberFormat& format);
+
+    // Hands visit every cell of columns first to end - 1 in order, as CellGrid::VisitRowTexts.
+    bool Visit(std::int32_t first, std::int32_t end, CellTextVisitor visit) const;
 
     // The places of the row's form, in column order: a text cell or, in the dense form, an
     // empty one too. SlotAt gives false for an empty place.

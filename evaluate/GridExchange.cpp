@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 void ShowErrorBox(MessageSink& messages, const std::string& message) {
@@ -24,20 +25,20 @@ std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
     std::vector<double> values;
     const std::size_t total = static_cast<std::size_t>(rows) * cols;
     values.reserve(std::min<std::size_t>(total, std::size_t{1} << 16));
+    const bool checking = form == ReadForm::Checking;
+    const auto take = [&](std::int32_t, std::string_view text) {
+        if (checking && text.empty())
+            return false;
+        double value = 0.0;
+        if (!ReadNumericText(text, format, value))
+            return false;
+        values.push_back(value);
+        return true;
+    };
     for (std::int32_t i = 0; i < rows; ++i) {
-        for (std::int32_t j = 0; j < cols; ++j) {
-            const std::string text = grid.TextMatrix(i, j);
-            std::optional<double> value;
-            if (form == ReadForm::Checking && text.empty()) {
-                ShowErrorBox(messages, msg::kNumericMatrix);
-                return std::nullopt;
-            }
-            value = ParseNumericText(text, format);
-            if (!value) {
-                ShowErrorBox(messages, msg::kNumericMatrix);
-                return std::nullopt;
-            }
-            values.push_back(*value);
+        if (!grid.VisitRowTexts(i, 0, cols, take)) {
+            ShowErrorBox(messages, msg::kNumericMatrix);
+            return std::nullopt;
         }
     }
     return DoubleMatrix(rows, cols, std::move(values));

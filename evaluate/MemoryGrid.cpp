@@ -88,6 +88,22 @@ void MemoryGrid::SetTextMatrix(std::int32_t row, std::int32_t col, const std::st
         cells_.erase(it);
 }
 
+bool MemoryGrid::VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                               CellTextVisitor visit) const {
+    if (row < 0 || row >= rows_)
+        return true;
+    const std::int32_t from = std::max(first, 0);
+    const auto to =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{first} + count, cols_));
+    const auto it = cells_.find(row);
+    if (it != cells_.end())
+        return it->second.Visit(from, to, visit);
+    for (std::int32_t c = from; c < to; ++c)
+        if (!visit(c, {}))
+            return false;
+    return true;
+}
+
 MemoryGrid MemoryGrid::NewContents(std::int32_t rows, std::int32_t cols) const {
     return MemoryGrid(rows, cols, DefaultLook());
 }

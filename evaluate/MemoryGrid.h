@@ -159,6 +159,8 @@ public:
 
     std::string TextMatrix(std::int32_t row, std::int32_t col) const override;
     void SetTextMatrix(std::int32_t row, std::int32_t col, const std::string& text) override;
+    bool VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                       CellTextVisitor visit) const override;
     // The cell's text as the grid holds it, valid until the grid next changes.
     std::string_view TextView(std::int32_t row, std::int32_t col) const;
 

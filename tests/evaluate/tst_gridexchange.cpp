@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,13 +22,22 @@ namespace {
 
 using Cell = std::pair<std::int32_t, std::int32_t>;
 
-// Notes every cell whose text is asked for, in the order asked.
+// Notes every cell whose text is asked for, one by one or handed to a row's visit, in the order
+// asked.
 class RecordingGrid : public MemoryGrid {
 public:
     using MemoryGrid::MemoryGrid;
     std::string TextMatrix(std::int32_t row, std::int32_t col) const override {
         asked.emplace_back(row, col);
         return MemoryGrid::TextMatrix(row, col);
+    }
+    bool VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                       CellTextVisitor visit) const override {
+        return MemoryGrid::VisitRowTexts(row, first, count,
+                                         [&](std::int32_t col, std::string_view text) {
+                                             asked.emplace_back(row, col);
+                                             return visit(col, text);
+                                         });
     }
     mutable std::vector<Cell> asked;
 };
