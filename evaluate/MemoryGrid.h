@@ -190,9 +190,6 @@ public:
 
     void SetCurrentCell(std::int32_t row, std::int32_t col);
     void SetPlace(float left, float top);
-    // An upper estimate of the bytes the texts of `cells` numeric cells take, as a result
-    // writes them.
-    static std::size_t BytesForCells(std::size_t cells) { return cells * 96; }
     // The number of cells whose text is not empty.
     std::size_t TextCellCount() const { return textCells_; }
     // Sets every cell of a row-major list of texts, after sizing the grid to rows x cols.
