@@ -298,6 +298,15 @@ void CellRow::AssignNumbers(const double* values, std::int32_t count, const Numb
     count_ = static_cast<std::uint32_t>(count);
 }
 
+std::size_t CellRow::BytesForNumber(const NumberFormat& format) {
+    const std::size_t room = NumberTextRoom(format);
+    if (room <= kInlineText)
+        return sizeof(TextCell);
+    // A text in the side table: its string, with room for the table's growth, and the string's
+    // heap block when it is longer than a string holds in itself.
+    return sizeof(TextCell) + 2 * sizeof(std::string) + room + 1;
+}
+
 bool CellRow::Visit(std::int32_t first, std::int32_t end, CellTextVisitor visit) const {
     std::int32_t c = first;
     if (!dense_.empty()) {

@@ -46,6 +46,9 @@ public:
     // them, each written in its cell in place.
     void AssignNumbers(const double* values, std::int32_t count, const NumberFormat& format);
 
+    // At least the heap bytes a cell of AssignNumbers adds to a row in the format.
+    static std::size_t BytesForNumber(const NumberFormat& format);
+
     // Hands visit every cell of columns first to end - 1 in order, as CellGrid::VisitRowTexts.
     bool Visit(std::int32_t first, std::int32_t end, CellTextVisitor visit) const;
 

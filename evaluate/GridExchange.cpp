@@ -67,7 +67,8 @@ std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& 
     if (keepGoing && !keepGoing(0.0))
         return std::nullopt;
     memory::Claim(MemoryGrid::BytesForCells(static_cast<std::size_t>(matrix.rows()) *
-                                            static_cast<std::size_t>(matrix.cols())),
+                                                static_cast<std::size_t>(matrix.cols()),
+                                            format),
                   memory::Use::Cells);
     contents.SetRows(matrix.rows());
     contents.SetCols(matrix.cols());

@@ -266,7 +266,7 @@ std::size_t MemoryGrid::StoreBytes() const {
     return bytes + FormatBytes(alignments_) + FormatBytes(widths_) + FormatBytes(heights_);
 }
 
-std::size_t MemoryGrid::BytesForCells(std::size_t cells) {
+std::size_t MemoryGrid::BytesForCells(std::size_t cells, const NumberFormat& format) {
     if (cells == 0)
         return 0;
     constexpr std::size_t kMost = 32767;
@@ -281,5 +281,5 @@ std::size_t MemoryGrid::BytesForCells(std::size_t cells) {
     };
     const std::size_t fewest = std::max<std::size_t>(1, (cells + kMost - 1) / kMost);
     const std::size_t most = std::min(cells, kMost);
-    return cells * sizeof(CellRow::TextCell) + std::max(lines(fewest), lines(most));
+    return cells * CellRow::BytesForNumber(format) + std::max(lines(fewest), lines(most));
 }

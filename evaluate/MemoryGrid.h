@@ -219,11 +219,12 @@ public:
     // its containers have asked for, the allocator's own overhead aside.
     std::size_t StoreBytes() const;
     // At least StoreBytes() of any grid of at most 32767 rows and columns that WriteNumbers
-    // filled with `cells` numbers after FormatGrid formatted its rows and columns, whatever its
-    // shape: 24 bytes a cell, plus what its rows and columns cost, at most 32767 of either. For a
+    // filled with `cells` numbers in the format after FormatGrid formatted its rows and columns,
+    // whatever its shape: 24 bytes a cell (more with a separator too long for a number's text to
+    // fit its cell), plus what its rows and columns cost, at most 32767 of either. For a
     // 1000 x 1000 result that is under 30 bytes a cell. Operations can weigh a result's memory
     // with it before they allocate any.
-    static std::size_t BytesForCells(std::size_t cells);
+    static std::size_t BytesForCells(std::size_t cells, const NumberFormat& format = {});
 
 private:
     bool InRange(std::int32_t row, std::int32_t col) const {
