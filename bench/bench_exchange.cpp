@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -59,6 +60,37 @@ std::vector<std::string> TypicalTexts(std::size_t count) {
     return texts;
 }
 
+// The yardsticks: the conversions alone, over the texts and values the grid benchmarks use, the
+// read into a new block of doubles as the grid's read makes one.
+void BM_RawFromChars(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const DoubleMatrix m = TypicalMatrix(n, n);
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n) * n; ++k)
+        texts.push_back(CellTextFromNumber(m.data()[k]));
+    for (auto _ : state) {
+        std::vector<double> values(texts.size());
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            std::from_chars(texts[k].data(), texts[k].data() + texts[k].size(), values[k]);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+void BM_RawToChars(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const DoubleMatrix m = TypicalMatrix(n, n);
+    char buffer[32];
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n) * n; ++k) {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, m.data()[k],
+                                              std::chars_format::general, 15);
+            benchmark::DoNotOptimize(result.ptr);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+
 void BM_ReadGridMatrix(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     MemoryGrid grid(n, n);
@@ -86,6 +118,11 @@ void BM_WriteGridMatrixFresh(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n * n);
+    // What the store holds for the result, by its own count, and its estimate before writing.
+    const double cells = static_cast<double>(n) * n;
+    state.counters["bytes_per_cell"] = static_cast<double>(grid->StoreBytes()) / cells;
+    state.counters["estimate_per_cell"] =
+        static_cast<double>(MemoryGrid::BytesForCells(static_cast<std::size_t>(n) * n)) / cells;
 }
 
 // Over a grid that already holds a result of the same size.
@@ -135,9 +172,12 @@ void BM_CellTextFromNumber(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_RawFromChars)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawToChars)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGridMatrix)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteGridMatrixFresh)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteGridMatrixOver)->Arg(1000)->Unit(benchmark::kMillisecond);
+// The writes share rows among threads, so they are timed by the clock on the wall.
+BENCHMARK(BM_WriteGridMatrixFresh)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteGridMatrixOver)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IsNumericText);
 BENCHMARK(BM_NumberFromCellText);
 BENCHMARK(BM_CellTextFromNumber);

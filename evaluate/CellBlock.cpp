@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -229,10 +231,17 @@ ReadCellBlock(std::string_view text, const NumberFormat& format, const BlockMess
 CellBlock GridBlock(const CellGrid& grid, std::int32_t top, std::int32_t left, std::int32_t rows,
                     std::int32_t cols) {
     CellBlock block{rows, cols, {}};
-    block.texts.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < cols; ++j)
-            block.texts.push_back(grid.TextMatrix(top + i, left + j));
+    if (rows <= 0 || cols <= 0)
+        return block;
+    // Cells outside the grid stay empty; the others are copied from the row's own texts.
+    block.texts.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    for (std::int32_t i = 0; i < rows; ++i) {
+        std::string* texts = block.texts.data() + static_cast<std::size_t>(i) * cols;
+        grid.VisitRowTexts(top + i, left, cols, [&](std::int32_t c, std::string_view text) {
+            texts[c - left].assign(text);
+            return true;
+        });
+    }
     return block;
 }
 

@@ -1,9 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 class MemoryGrid;
+
+// What takes a row's texts one cell at a time, as (column, text), and answers false to stop: a
+// reference to a callable that outlives the call, so a visit costs no copy and no allocation.
+class CellTextVisitor {
+public:
+    template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CellTextVisitor> &&
+             std::is_invocable_r_v<bool, F&, std::int32_t, std::string_view>)
+        CellTextVisitor(F&& f) // NOLINT: converts from any callable, like a function reference
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* object, std::int32_t col, std::string_view text) -> bool {
+              return (*static_cast<std::remove_reference_t<F>*>(object))(col, text);
+          }) {}
+
+    bool operator()(std::int32_t col, std::string_view text) const {
+        return call_(object_, col, text);
+    }
+
+private:
+    void* object_;
+    bool (*call_)(void*, std::int32_t, std::string_view);
+};
 
 // The operations the system needs of a grid. Places and sizes are in twips (1/1440 inch);
 // cells are counted from 0 and texts are UTF-8. Setting Rows or Cols adds or removes rows at
@@ -19,6 +44,11 @@ public:
 
     virtual std::string TextMatrix(std::int32_t row, std::int32_t col) const = 0;
     virtual void SetTextMatrix(std::int32_t row, std::int32_t col, const std::string& text) = 0;
+    // Hands visit the texts of the row's cells first to first + count - 1 that lie in the grid,
+    // in column order and an empty text for an empty cell, until visit answers false; gives
+    // false then, else true. The texts are the grid's own, valid until the grid next changes.
+    virtual bool VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                               CellTextVisitor visit) const = 0;
 
     // 0 is text at the left and top of the cell.
     virtual std::int16_t ColAlignment(std::int32_t col) const = 0;

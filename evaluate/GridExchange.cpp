@@ -4,8 +4,8 @@
 #include "evaluate/Messages.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 void ShowErrorBox(MessageSink& messages, const std::string& message) {
@@ -25,20 +25,20 @@ std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
     std::vector<double> values;
     const std::size_t total = static_cast<std::size_t>(rows) * cols;
     values.reserve(std::min<std::size_t>(total, std::size_t{1} << 16));
+    const bool checking = form == ReadForm::Checking;
+    const auto take = [&](std::int32_t, std::string_view text) {
+        if (checking && text.empty())
+            return false;
+        double value = 0.0;
+        if (!ReadNumericText(text, format, value))
+            return false;
+        values.push_back(value);
+        return true;
+    };
     for (std::int32_t i = 0; i < rows; ++i) {
-        for (std::int32_t j = 0; j < cols; ++j) {
-            const std::string text = grid.TextMatrix(i, j);
-            std::optional<double> value;
-            if (form == ReadForm::Checking && text.empty()) {
-                ShowErrorBox(messages, msg::kNumericMatrix);
-                return std::nullopt;
-            }
-            value = ParseNumericText(text, format);
-            if (!value) {
-                ShowErrorBox(messages, msg::kNumericMatrix);
-                return std::nullopt;
-            }
-            values.push_back(*value);
+        if (!grid.VisitRowTexts(i, 0, cols, take)) {
+            ShowErrorBox(messages, msg::kNumericMatrix);
+            return std::nullopt;
         }
     }
     return DoubleMatrix(rows, cols, std::move(values));
@@ -64,28 +64,16 @@ void FormatGrid(CellGrid& grid, std::int32_t columns, std::int32_t rows) {
 std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& matrix,
                                        const NumberFormat& format,
                                        const kernel::KeepGoing& keepGoing) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kReportEvery = std::chrono::milliseconds(50);
     if (keepGoing && !keepGoing(0.0))
         return std::nullopt;
     memory::Claim(MemoryGrid::BytesForCells(static_cast<std::size_t>(matrix.rows()) *
-                                            static_cast<std::size_t>(matrix.cols())),
+                                                static_cast<std::size_t>(matrix.cols()),
+                                            format),
                   memory::Use::Cells);
     contents.SetRows(matrix.rows());
     contents.SetCols(matrix.cols());
     FormatGrid(contents, matrix.cols(), matrix.rows());
-    auto lastReport = Clock::now();
-    for (std::int32_t i = 0; i < matrix.rows(); ++i) {
-        const double* row = matrix.rowData(i);
-        for (std::int32_t j = 0; j < matrix.cols(); ++j)
-            contents.SetTextMatrix(i, j, CellTextFromNumber(row[j], format));
-        if (keepGoing && Clock::now() - lastReport >= kReportEvery) {
-            if (!keepGoing(static_cast<double>(i + 1) / matrix.rows()))
-                return std::nullopt;
-            lastReport = Clock::now();
-        }
-    }
-    if (keepGoing && !keepGoing(1.0))
+    if (!contents.WriteNumbers(matrix.data(), matrix.rows(), matrix.cols(), format, keepGoing))
         return std::nullopt;
     return contents;
 }

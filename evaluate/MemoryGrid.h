@@ -1,11 +1,16 @@
 #pragma once
 
 #include "evaluate/CellGrid.h"
+#include "evaluate/CellRow.h"
+#include "evaluate/NumberText.h"
+#include "evaluate/kernels/ShareWork.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,8 +47,99 @@ private:
     std::map<std::int32_t, T> values_;
 };
 
+// The texts of one row's cells that hold text, as (column, text) pairs in column order.
+class RowTexts {
+public:
+    using value_type = std::pair<std::int32_t, std::string_view>;
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = RowTexts::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        iterator() = default;
+        iterator(const CellRow* row, std::size_t slot) : row_(row), slot_(slot) { Settle(); }
+        reference operator*() const { return cell_; }
+        pointer operator->() const { return &cell_; }
+        iterator& operator++() {
+            ++slot_;
+            Settle();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return slot_ == other.slot_; }
+
+    private:
+        void Settle() {
+            while (row_ != nullptr && slot_ < row_->Slots() && !row_->SlotAt(slot_, cell_))
+                ++slot_;
+        }
+        const CellRow* row_ = nullptr;
+        std::size_t slot_ = 0;
+        value_type cell_;
+    };
+
+    RowTexts() = default;
+    explicit RowTexts(const CellRow& row) : row_(&row) {}
+    iterator begin() const { return {row_, 0}; }
+    iterator end() const { return {row_, row_ == nullptr ? 0 : row_->Slots()}; }
+    std::size_t size() const { return row_ == nullptr ? 0 : row_->TextCount(); }
+    bool empty() const { return size() == 0; }
+
+private:
+    const CellRow* row_ = nullptr;
+};
+
+// Every row with text, in row order, as (row, RowTexts) pairs.
+class TextRowsView {
+public:
+    using Rows = std::map<std::int32_t, CellRow>;
+    using value_type = std::pair<std::int32_t, RowTexts>;
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TextRowsView::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        iterator() = default;
+        iterator(Rows::const_iterator at, Rows::const_iterator end) : at_(at), end_(end) {
+            Settle();
+        }
+        reference operator*() const { return row_; }
+        pointer operator->() const { return &row_; }
+        iterator& operator++() {
+            ++at_;
+            Settle();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        void Settle() {
+            if (at_ != end_)
+                row_ = {at_->first, RowTexts(at_->second)};
+        }
+        Rows::const_iterator at_;
+        Rows::const_iterator end_;
+        value_type row_;
+    };
+
+    explicit TextRowsView(const Rows& rows) : rows_(&rows) {}
+    iterator begin() const { return {rows_->begin(), rows_->end()}; }
+    iterator end() const { return {rows_->end(), rows_->end()}; }
+    std::size_t size() const { return rows_->size(); }
+    bool empty() const { return rows_->empty(); }
+
+private:
+    const Rows* rows_;
+};
+
 // A CellGrid kept in memory. Its memory grows with the cells that hold text and the rows and
-// columns whose format differs from the default, not with Rows x Cols.
+// columns whose format differs from the default, not with Rows x Cols: each row with text is a
+// CellRow, a run of 24-byte cells when it is mostly full and a list of its texts otherwise.
 class MemoryGrid : public CellGrid {
 public:
     struct Look {
@@ -63,6 +159,10 @@ public:
 
     std::string TextMatrix(std::int32_t row, std::int32_t col) const override;
     void SetTextMatrix(std::int32_t row, std::int32_t col, const std::string& text) override;
+    bool VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                       CellTextVisitor visit) const override;
+    // The cell's text as the grid holds it, valid until the grid next changes.
+    std::string_view TextView(std::int32_t row, std::int32_t col) const;
 
     std::int16_t ColAlignment(std::int32_t col) const override { return alignments_.get(col); }
     void SetColAlignment(std::int32_t col, std::int16_t alignment) override;
@@ -90,9 +190,6 @@ public:
 
     void SetCurrentCell(std::int32_t row, std::int32_t col);
     void SetPlace(float left, float top);
-    // An upper estimate of the bytes the texts of `cells` numeric cells take, as a result
-    // writes them.
-    static std::size_t BytesForCells(std::size_t cells) { return cells * 96; }
     // The number of cells whose text is not empty.
     std::size_t TextCellCount() const { return textCells_; }
     // Sets every cell of a row-major list of texts, after sizing the grid to rows x cols.
@@ -107,10 +204,27 @@ public:
     void ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols);
     // Every cell's text, row by row.
     std::vector<std::string> Texts() const;
+    // Writes a rows x cols row-major block of numbers as the texts of rows 0 to rows - 1 from
+    // column 0, as CellTextFromNumber writes them, each row replaced whole; numbers outside the
+    // grid are left out. The rows are shared among threads when there are many cells. keepGoing,
+    // when given, hears the share done as in kernel::ShareWork; when it answers false the write
+    // stops with false, the rows not yet reached holding what they held.
+    bool WriteNumbers(const double* values, std::int32_t rows, std::int32_t cols,
+                      const NumberFormat& format, const kernel::KeepGoing& keepGoing = {});
 
     // Every row with text: the row's cells that hold text, ordered by column.
-    using RowCells = std::vector<std::pair<std::int32_t, std::string>>;
-    const std::map<std::int32_t, RowCells>& TextRows() const { return cells_; }
+    TextRowsView TextRows() const { return TextRowsView(cells_); }
+
+    // The bytes the grid's cells and formats hold on the heap, as the store counts them: what
+    // its containers have asked for, the allocator's own overhead aside.
+    std::size_t StoreBytes() const;
+    // At least StoreBytes() of any grid of at most 32767 rows and columns that WriteNumbers
+    // filled with `cells` numbers in the format after FormatGrid formatted its rows and columns,
+    // whatever its shape: 24 bytes a cell (more with a separator too long for a number's text to
+    // fit its cell), plus what its rows and columns cost, at most 32767 of either. For a
+    // 1000 x 1000 result that is under 30 bytes a cell. Operations can weigh a result's memory
+    // with it before they allocate any.
+    static std::size_t BytesForCells(std::size_t cells, const NumberFormat& format = {});
 
 private:
     bool InRange(std::int32_t row, std::int32_t col) const {
@@ -119,7 +233,7 @@ private:
 
     std::int32_t rows_;
     std::int32_t cols_;
-    std::map<std::int32_t, RowCells> cells_;
+    std::map<std::int32_t, CellRow> cells_;
     std::size_t textCells_ = 0;
     SparseValues<std::int16_t> alignments_;
     SparseValues<std::int32_t> widths_;

@@ -1,5 +1,6 @@
 #include "evaluate/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -138,13 +139,64 @@ std::optional<double> Convert(const NumberParts& parts) {
     return parts.negative ? -value : value;
 }
 
+// from_chars reads, whole and to the same nearest double, every text of the grammar that has no
+// blanks, no "+" sign and "." decimals; of the texts outside the grammar it reads only "inf" and
+// "nan" forms, which are not finite. So a finite value read whole and in range is the number.
+bool ReadWhole(const char* first, const char* last, double& value) {
+    double read = 0.0;
+    const auto result = std::from_chars(first, last, read, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+// Whether a one-char separator can be swapped for "." before from_chars reads a text: one that
+// could join a sign, a digit, an exponent or an "inf" or "nan" form into a number cannot.
+bool SwapsForPoint(char c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return static_cast<unsigned char>(c) < 0x80 && !letter && !IsDigit(c) && c != '+' && c != '-' &&
+           c != '.' && !IsBlank(c);
+}
+
+// Reads a text the plain conversion reads as it is (or with the locale's one-char separator as
+// "."); false where the full grammar has to decide, which may still accept it.
+bool ReadPlain(std::string_view text, const NumberFormat& format, double& value) {
+    const std::string& sep = format.decimalSeparator;
+    if (sep.empty() || (sep.size() == 1 && sep[0] == '.'))
+        return ReadWhole(text.data(), text.data() + text.size(), value);
+    char swapped[64];
+    if (sep.size() != 1 || text.size() > sizeof swapped || !SwapsForPoint(sep[0]))
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A "." is no decimal point in this locale, so the full grammar refuses the text.
+        if (text[i] == '.')
+            return false;
+        swapped[i] = text[i] == sep[0] ? '.' : text[i];
+    }
+    return ReadWhole(swapped, swapped + text.size(), value);
+}
+
 } // namespace
 
-std::optional<double> ParseNumericText(std::string_view text, const NumberFormat& format) {
+bool ReadNumericText(std::string_view text, const NumberFormat& format, double& value) {
+    if (ReadPlain(text, format, value))
+        return true;
     const auto parts = SplitNumber(text, format);
     if (!parts)
+        return false;
+    const auto converted = Convert(*parts);
+    if (!converted)
+        return false;
+    value = *converted;
+    return true;
+}
+
+std::optional<double> ParseNumericText(std::string_view text, const NumberFormat& format) {
+    double value = 0.0;
+    if (!ReadNumericText(text, format, value))
         return std::nullopt;
-    return Convert(*parts);
+    return value;
 }
 
 bool IsNumericText(std::string_view text, const NumberFormat& format) {
@@ -155,22 +207,42 @@ double NumberFromCellText(std::string_view text, const NumberFormat& format) {
     return ParseNumericText(text, format).value_or(0.0);
 }
 
-std::string CellTextFromNumber(double value, const NumberFormat& format) {
-    if (value == 0.0)
-        return "0";
-    char buffer[64];
+std::size_t WriteNumberText(double value, const NumberFormat& format, char* out) {
+    if (value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+    const std::string& sep = format.decimalSeparator;
+    const bool point = sep == ".";
+    char buffer[kLongestNumberText];
+    char* const first = point ? out : buffer;
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    std::string text;
-    text.reserve(static_cast<std::size_t>(result.ptr - buffer) + 4);
+        std::to_chars(first, first + kLongestNumberText, value, std::chars_format::general, 15);
+    if (point) {
+        // The exponent, when there is one, is among the last five chars: e+308, e-05.
+        for (char* p = result.ptr; p != first && result.ptr - p < 6; --p)
+            if (p[-1] == 'e')
+                p[-1] = 'E';
+        return static_cast<std::size_t>(result.ptr - first);
+    }
+    char* o = out;
     for (const char* p = buffer; p != result.ptr; ++p) {
         if (*p == '.')
-            text.append(format.decimalSeparator);
+            o = std::copy(sep.begin(), sep.end(), o);
         else if (*p >= 'a' && *p <= 'z')
-            text.push_back(static_cast<char>(*p - 'a' + 'A'));
+            *o++ = static_cast<char>(*p - 'a' + 'A');
         else
-            text.push_back(*p);
+            *o++ = *p;
     }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::string CellTextFromNumber(double value, const NumberFormat& format) {
+    char buffer[64];
+    if (NumberTextRoom(format) <= sizeof buffer)
+        return std::string(buffer, WriteNumberText(value, format, buffer));
+    std::string text(NumberTextRoom(format), '\0');
+    text.resize(WriteNumberText(value, format, text.data()));
     return text;
 }
 

@@ -85,7 +85,8 @@ bool cEvaluate::WriteResult(DoubleMatrix result) {
 
 bool cEvaluate::Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes) {
     const auto cells = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-    if (memory::Fits(cells * sizeof(double) + MemoryGrid::BytesForCells(cells) + extraBytes))
+    if (memory::Fits(cells * sizeof(double) + MemoryGrid::BytesForCells(cells, bench_.Format()) +
+                     extraBytes))
         return true;
     ShowError(msg::kTooLarge);
     return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -53,8 +54,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::AccessibleTextRole:
-        return QString::fromStdString(store_.TextMatrix(index.row(), index.column()));
+    case Qt::AccessibleTextRole: {
+        // Read in place, with no copy of the text; an empty cell gives an empty, not a null, text.
+        const std::string_view text = store_.TextView(index.row(), index.column());
+        return QString::fromUtf8(text.empty() ? "" : text.data(),
+                                 static_cast<qsizetype>(text.size()));
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(AlignmentFor(store_.ColAlignment(index.column())));
     default:

@@ -136,6 +136,11 @@ void GridView::SetTextMatrix(std::int32_t row, std::int32_t col, const std::stri
     model_->SetText(row, col, text);
 }
 
+bool GridView::VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                             CellTextVisitor visit) const {
+    return model_->store().VisitRowTexts(row, first, count, visit);
+}
+
 std::int16_t GridView::ColAlignment(std::int32_t col) const {
     return model_->store().ColAlignment(col);
 }

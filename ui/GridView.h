@@ -36,6 +36,8 @@ public:
     void SetCols(std::int32_t cols) override;
     std::string TextMatrix(std::int32_t row, std::int32_t col) const override;
     void SetTextMatrix(std::int32_t row, std::int32_t col, const std::string& text) override;
+    bool VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                       CellTextVisitor visit) const override;
     std::int16_t ColAlignment(std::int32_t col) const override;
     void SetColAlignment(std::int32_t col, std::int16_t alignment) override;
     std::int32_t ColWidth(std::int32_t col) const override;

@@ -6,6 +6,7 @@
 #include "ui/WindowTexts.h"
 #include "ui/fFunctions.h"
 
+#include "evaluate/CellBlock.h"
 #include "evaluate/GridExchange.h"
 #include "evaluate/NumberText.h"
 
@@ -213,8 +214,8 @@ void fLumetra::Load() {
         FormatRows(*grid, grid->Rows());
     }
     FormatGrid(*mDataGridR_, 2, 2);
-    for (auto [r, c] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}})
-        mDataGridR_->SetTextMatrix(r, c, "0");
+    // One change for the four cells, not one a cell.
+    mDataGridR_->WriteBlock(0, 0, CellBlock{2, 2, {"0", "0", "0", "0"}});
 }
 
 void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsBox) {

@@ -236,6 +236,13 @@ void CellBlockTest::gridBlockTakesTheTextsAsHeld() {
     Load(grid, G("1 2 3 | 4 _ 6 | 7 8 9"));
     const CellBlock block = GridBlock(grid, 1, 1, 2, 2);
     QCOMPARE((Grid{block.rows, block.cols, block.texts}), G("_ 6 | 8 9"));
+
+    // A text too long for its cell comes whole; cells beyond the grid's edges come empty.
+    const std::string longText(5000, 'x');
+    grid.SetTextMatrix(2, 0, longText);
+    const CellBlock edges = GridBlock(grid, 1, -1, 3, 3);
+    QCOMPARE((Grid{edges.rows, edges.cols, edges.texts}),
+             (Grid{3, 3, {"", "4", "", "", longText, "8", "", "", ""}}));
 }
 
 void CellBlockTest::clearBlockEmptiesOnlyTheBlock() {

@@ -1,8 +1,14 @@
 #include "ui/GridModel.h"
 
+#include "evaluate/GridExchange.h"
+#include "evaluate/NumberText.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cfloat>
+#include <optional>
+#include <vector>
 
 class GridModelTest : public QObject {
     Q_OBJECT
@@ -79,6 +85,46 @@ private slots:
         QCOMPARE(changed.last().at(1).toModelIndex(), model.index(1, 2));
         QCOMPARE(model.store().TextCellCount(), std::size_t(3));
         QCOMPARE(model.data(model.index(1, 4)).toString(), QString("b"));
+    }
+
+    // A result comes in as one reset, with no change signalled a cell, and every cell then
+    // shows its text whole: a number's few bytes, a text just too long for a cell, a typed text
+    // of a megabyte.
+    void resultIsOneReset() {
+        GridModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetText(1, 1, "old");
+        const DoubleMatrix m(3, 4,
+                             std::vector<double>{1, -2.5, 1.0 / 3, 1e-5, 0, 7, 8, 9, //
+                                                 -DBL_MAX, 1e15, 0.1, 2});
+        std::optional<MemoryGrid> result = FormatMatrix(model.store().NewContents(3, 4), m, {});
+        QVERIFY(result.has_value());
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy rowsIn(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy colsIn(&model, &QAbstractItemModel::columnsInserted);
+        model.SwapContents(*result);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(rowsIn.count() + colsIn.count(), 0);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 4);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(model.data(model.index(r, c)).toString(),
+                         QString::fromStdString(CellTextFromNumber(m(r, c))));
+        QCOMPARE(model.data(model.index(2, 0)).toString(), QString("-1.79769313486232E+308"));
+
+        const QString justTooLong(24, QChar(0x61));
+        QString typed(1 << 20, QChar(0x35));
+        typed[0] = QChar(0x2D);
+        typed[typed.size() - 1] = QChar(0xE9);
+        QVERIFY(model.setData(model.index(0, 1), justTooLong));
+        QVERIFY(model.setData(model.index(0, 2), typed));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), justTooLong);
+        QCOMPARE(model.data(model.index(0, 2)).toString(), typed);
+        QCOMPARE(model.data(model.index(0, 3)).toString(), QString("1E-05"));
     }
 
     void alignmentFollowsTheColumn() {
