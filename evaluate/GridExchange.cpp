@@ -13,7 +13,10 @@ void ShowErrorBox(MessageSink& messages, const std::string& message) {
 }
 
 std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
-                                           MessageSink& messages, const NumberFormat& format) {
+                                           MessageSink& messages, const NumberFormat& format,
+                                           const kernel::KeepGoing& keepGoing) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kReportEvery = std::chrono::milliseconds(50);
     const std::int32_t rows = grid.Rows();
     const std::int32_t cols = grid.Cols();
     if (rows < 1 || cols < 1 || rows > kMaxGridCount || cols > kMaxGridCount) {
@@ -35,7 +38,13 @@ std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
         values.push_back(value);
         return true;
     };
+    auto lastReport = Clock::now();
     for (std::int32_t i = 0; i < rows; ++i) {
+        if (keepGoing && Clock::now() - lastReport >= kReportEvery) {
+            if (!keepGoing(static_cast<double>(i) / rows))
+                return std::nullopt;
+            lastReport = Clock::now();
+        }
         if (!grid.VisitRowTexts(i, 0, cols, take)) {
             ShowErrorBox(messages, msg::kNumericMatrix);
             return std::nullopt;

@@ -29,9 +29,12 @@ void ShowErrorBox(MessageSink& messages, const std::string& message);
 
 // Reads the grid row by row into a matrix of its size. Stops with a box, and gives nothing, at
 // the first cell whose text does not read as a number (in the checking form an empty cell is
-// one), or when the grid has no cells or more than 32767 rows or columns.
+// one), or when the grid has no cells or more than 32767 rows or columns. keepGoing, when
+// given, hears the share read about every 50 ms; when it answers false nothing is given and
+// no box is shown.
 std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
-                                           MessageSink& messages, const NumberFormat& format);
+                                           MessageSink& messages, const NumberFormat& format,
+                                           const kernel::KeepGoing& keepGoing = {});
 
 // Columns 0 to columns - 1 left-top aligned and 560 twips wide.
 void FormatColumns(CellGrid& grid, std::int32_t columns);

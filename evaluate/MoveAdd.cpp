@@ -23,8 +23,8 @@ void cEvaluate::AddMatrix() {
 
 void cEvaluate::MoveMatrix() {
     Guarded([this] {
-        auto m =
-            ReadGridMatrix(bench_.GridR(), ReadForm::Plain, bench_.Messages(), bench_.Format());
+        auto m = ReadGridMatrix(bench_.GridR(), ReadForm::Plain, bench_.Messages(), bench_.Format(),
+                                ReadingGoes());
         if (!m)
             return;
         const std::int32_t rows = m->rows();

@@ -7,8 +7,15 @@
 #include <new>
 #include <stdexcept>
 
+kernel::KeepGoing cEvaluate::ReadingGoes() {
+    // A long read shows the progress box, and the window is drawn; the bar starts moving with
+    // the work that follows.
+    return [this](double) { return bench_.KeepGoing(0.0); };
+}
+
 std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
-    return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format());
+    return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format(),
+                          ReadingGoes());
 }
 
 std::optional<std::pair<DoubleMatrix, DoubleMatrix>> cEvaluate::ReadAThenB() {

@@ -48,6 +48,8 @@ private:
 
     // Reads a grid in the checking form; nothing when a box was shown.
     std::optional<DoubleMatrix> ReadChecked(const CellGrid& grid);
+    // What a read of a grid reports to.
+    kernel::KeepGoing ReadingGoes();
     // Reads A and then B in the checking form; nothing when a box was shown.
     std::optional<std::pair<DoubleMatrix, DoubleMatrix>> ReadAThenB();
     // Reads A in the checking form and then requires it to be square.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,19 @@ public:
                                          });
     }
     mutable std::vector<Cell> asked;
+};
+
+// A grid whose rows take a millisecond each to read, as a very large one does in all.
+class SlowGrid : public MemoryGrid {
+public:
+    using MemoryGrid::MemoryGrid;
+    bool VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
+                       CellTextVisitor visit) const override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++rowsRead;
+        return MemoryGrid::VisitRowTexts(row, first, count, visit);
+    }
+    mutable int rowsRead = 0;
 };
 
 // Every text by its cell: the plain store the grid's compact one must agree with.
@@ -133,6 +148,7 @@ private slots:
     void readsNumbers();
     void readStops_data();
     void readStops();
+    void longReadReportsAndStops();
     void readRefusesGridSize_data();
     void readRefusesGridSize();
     void writes_data();
@@ -601,6 +617,38 @@ void GridExchangeTest::readStops() {
         QCOMPARE(g.asked.back(), Cell(lastAsked / cols, lastAsked % cols));
         QCOMPARE(g.asked.size(), std::size_t(lastAsked + 1));
         QCOMPARE(CellsOf(g), grid);
+    }
+}
+
+// A long read tells how far it got now and then, and ends without a box, at once, when told
+// to stop; told to go on, it reads the whole grid.
+void GridExchangeTest::longReadReportsAndStops() {
+    SlowGrid grid(400, 3);
+    for (std::int32_t i = 0; i < 400; ++i)
+        for (std::int32_t j = 0; j < 3; ++j)
+            grid.SetTextMatrix(i, j, std::to_string(i * 3 + j));
+    for (const bool stop : {false, true}) {
+        grid.rowsRead = 0;
+        std::vector<double> heard;
+        const auto keepGoing = [&](double done) {
+            heard.push_back(done);
+            return !stop;
+        };
+        RecordingMessages messages;
+        const auto m = ReadGridMatrix(grid, ReadForm::Checking, messages, {}, keepGoing);
+        QVERIFY(messages.shown.empty());
+        QVERIFY(!heard.empty());
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QVERIFY(heard.front() > 0.0 && heard.back() < 1.0);
+        if (stop) {
+            QVERIFY(!m);
+            QCOMPARE(heard.size(), std::size_t(1));
+            QVERIFY(grid.rowsRead < 400);
+        } else {
+            QVERIFY(m);
+            QCOMPARE((*m)(399, 2), 1199.0);
+            QCOMPARE(grid.rowsRead, 400);
+        }
     }
 }
 
