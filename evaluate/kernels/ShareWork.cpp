@@ -317,19 +317,24 @@ bool ShareWork(std::size_t items, const std::function<ItemWork()>& makeWorker,
     auto lastReport = Clock::now();
 
     const auto wanted = static_cast<unsigned>(std::min<std::size_t>(threads, items));
-    Pool* pool = nullptr;
+    // Lets go of the pool however the call ends, so that the next call can have it.
+    struct Holding {
+        Pool* pool = nullptr;
+        ~Holding() {
+            if (pool)
+                pool->Release();
+        }
+    } holding;
     unsigned helpers = 0;
     if (wanted > 1 && Pool::Instance().TryHold()) {
-        pool = &Pool::Instance();
-        helpers = pool->Grow(std::min(wanted, UsableCores()) - 1);
+        holding.pool = &Pool::Instance();
+        helpers = holding.pool->Grow(std::min(wanted, UsableCores()) - 1);
         if (helpers > 0)
-            pool->Open(job, helpers);
+            holding.pool->Open(job, helpers);
     }
     bool goOn = job.Lead(keepGoing, reportEvery, lastReport);
     if (helpers > 0)
-        goOn = pool->Close(job, keepGoing, reportEvery, lastReport) && goOn;
-    if (pool)
-        pool->Release();
+        goOn = holding.pool->Close(job, keepGoing, reportEvery, lastReport) && goOn;
 
     job.RethrowFailure();
     if (!goOn)
