@@ -39,9 +39,11 @@ constexpr std::int64_t kPieceSteps = std::int64_t{1} << 24;
 // What writing an element of R costs beyond its multiply-adds (its zero, its first touch of a
 // fresh page), in multiply-adds: with an inner size of 1 a piece is all writing.
 constexpr std::int64_t kElementSteps = 64;
-// Multiply-adds one thread does in the time it takes to start another (about 100 us here, at
-// about 5.5 per ns): n threads cost n starts, so a product of w multiply-adds gains from about
-// sqrt(w / kStartCost) of them, and stays on the calling thread below 4 * kStartCost.
+// Multiply-adds one thread does in what bringing in another costs (its wake-up, its own
+// packing of A, its caches filling with B and R): about 100 us of work at about 5.5 per ns,
+// chosen from the benchmark's products of 100 to 500. n threads cost about n of these, so a
+// product of w multiply-adds gains from about sqrt(w / kStartCost) of them, and stays on the
+// calling thread below 4 * kStartCost.
 constexpr double kStartCost = 5.5e5;
 
 struct FreeDoubles {
