@@ -22,8 +22,10 @@ void SetCounters(benchmark::State& state, std::int64_t n, unsigned threads) {
     state.counters["threads"] = threads;
 }
 
-// The kernel with the given options; all usable cores when threads is 0.
-void MultiplyWith(benchmark::State& state, kernel::MultiplyOptions options) {
+// The kernel with the given options; all usable cores when threads is 0, unless the kernel is
+// to choose.
+void MultiplyWith(benchmark::State& state, kernel::MultiplyOptions options,
+                  bool kernelChooses = false) {
     if (options.avx2 && !kernel::HasAvx2()) {
         state.SkipWithError("this CPU has no AVX2");
         return;
@@ -31,7 +33,7 @@ void MultiplyWith(benchmark::State& state, kernel::MultiplyOptions options) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const DoubleMatrix a = UniformMatrix(n, n, 1);
     const DoubleMatrix b = UniformMatrix(n, n, 2);
-    if (options.threads == 0)
+    if (options.threads == 0 && !kernelChooses)
         options.threads = kernel::UsableCores();
     for (auto _ : state) {
         DoubleMatrix r = kernel::Multiply(a, b, options);
@@ -42,6 +44,11 @@ void MultiplyWith(benchmark::State& state, kernel::MultiplyOptions options) {
 
 void BM_MultiplyKernel(benchmark::State& state) {
     MultiplyWith(state, {.threads = 0, .avx2 = true});
+}
+
+// As many threads as the kernel finds worth starting for the size.
+void BM_MultiplyKernelChooses(benchmark::State& state) {
+    MultiplyWith(state, {.threads = 0, .avx2 = true}, true);
 }
 
 void BM_MultiplyKernel1Thread(benchmark::State& state) {
@@ -94,13 +101,20 @@ void BM_OpenBlas(benchmark::State& state) {
 #endif
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(100)
+        ->Arg(300)
+        ->Arg(500)
+        ->Arg(1000)
+        ->Arg(2000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace
 
 // Wall-clock time throughout: the threaded cases spend it on other threads than the caller.
 BENCHMARK(BM_MultiplyKernel)->Apply(Sizes);
+BENCHMARK(BM_MultiplyKernelChooses)->Apply(Sizes);
 BENCHMARK(BM_MultiplyKernel1Thread)->Apply(Sizes);
 BENCHMARK(BM_MultiplySse2)->Apply(Sizes);
 BENCHMARK(BM_MultiplySse21Thread)->Apply(Sizes);

@@ -25,7 +25,7 @@ std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
     }
     // The block grows as cells pass their test, so a stop at an early empty cell allocates
     // little even when the grid is large.
-    std::vector<double> values;
+    DoubleMatrix::Values values;
     const std::size_t total = static_cast<std::size_t>(rows) * cols;
     values.reserve(std::min<std::size_t>(total, std::size_t{1} << 16));
     const bool checking = form == ReadForm::Checking;

@@ -19,8 +19,8 @@ void cEvaluate::MultiplyMatrix() {
         // A product or partial sum that overflows stays infinite or becomes NaN in every later
         // step, so the finite check of the written values also catches an overflow on the way.
         Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    return kernel::Multiply(a, b);
+                [&](const kernel::KeepGoing& keepGoing, Refusal&) -> std::optional<DoubleMatrix> {
+                    return kernel::Multiply(a, b, kernel::MultiplyOptions{}, keepGoing);
                 });
     });
 }

@@ -33,9 +33,17 @@ constexpr std::int32_t kPackGroup = 16;
 constexpr std::int32_t kMinColumnBlock = 8 * kCols;
 // Pieces of work per thread, so that threads that finish early take the rest.
 constexpr std::int64_t kItemsPerThread = 4;
-// Multiply-adds one thread does in the time it takes to start another (about 100 us here, at
-// about 5.5 per ns): n threads cost n starts, so a product of w multiply-adds gains from about
-// sqrt(w / kStartCost) of them, and stays on the calling thread below 4 * kStartCost.
+// Multiply-adds in one piece of work at most, a few milliseconds on one core: the calling
+// thread hears keepGoing between its pieces, so no shape may make a piece long.
+constexpr std::int64_t kPieceSteps = std::int64_t{1} << 24;
+// What writing an element of R costs beyond its multiply-adds (its zero, its first touch of a
+// fresh page), in multiply-adds: with an inner size of 1 a piece is all writing.
+constexpr std::int64_t kElementSteps = 64;
+// Multiply-adds one thread does in what bringing in another costs (its wake-up, its own
+// packing of A, its caches filling with B and R): about 100 us of work at about 5.5 per ns,
+// chosen from the benchmark's products of 100 to 500. n threads cost about n of these, so a
+// product of w multiply-adds gains from about sqrt(w / kStartCost) of them, and stays on the
+// calling thread below 4 * kStartCost.
 constexpr double kStartCost = 5.5e5;
 
 struct FreeDoubles {
@@ -180,7 +188,9 @@ struct Plan {
     std::int32_t stripsPerBlock;
 };
 
-Plan MakePlan(std::int32_t rows, std::int32_t cols, unsigned threads) {
+Plan MakePlan(std::int32_t rows, std::int32_t inner, std::int32_t cols, unsigned threads) {
+    if (rows == 0 || cols == 0)
+        return {0, 0, 1};
     const std::int32_t rowBlocks = CeilDiv(rows, kRowBlock);
     const std::int32_t strips = CeilDiv(cols, kCols);
     std::int32_t columnBlocks = 1;
@@ -190,7 +200,11 @@ Plan MakePlan(std::int32_t rows, std::int32_t cols, unsigned threads) {
         columnBlocks = static_cast<std::int32_t>(
             std::clamp<std::int64_t>((wanted + rowBlocks - 1) / rowBlocks, 1, most));
     }
-    const std::int32_t stripsPerBlock = CeilDiv(strips, columnBlocks);
+    const std::int64_t stripSteps =
+        std::int64_t{std::min(rows, kRowBlock)} * kCols * (inner + kElementSteps);
+    const auto mostStrips =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(kPieceSteps / stripSteps, 1, strips));
+    const std::int32_t stripsPerBlock = std::min(CeilDiv(strips, columnBlocks), mostStrips);
     return {rowBlocks, CeilDiv(strips, stripsPerBlock), stripsPerBlock};
 }
 
@@ -202,13 +216,15 @@ DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b) {
 
 DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
                       const MultiplyOptions& options) {
+    return *Multiply(a, b, options, KeepGoing());
+}
+
+std::optional<DoubleMatrix> Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
+                                     const MultiplyOptions& options, const KeepGoing& keepGoing) {
     assert(a.cols() == b.rows());
     const std::int32_t rows = a.rows();
     const std::int32_t inner = a.cols();
     const std::int32_t cols = b.cols();
-    DoubleMatrix r(rows, cols, +0.0);
-    if (rows == 0 || cols == 0 || inner == 0)
-        return r;
 
     unsigned threads = options.threads;
     if (threads == 0) {
@@ -217,6 +233,10 @@ DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
         threads = std::clamp(worth, 1u, UsableCores());
     }
     const tiles::Tile tile = options.avx2 && HasAvx2() ? tiles::TileAvx2 : tiles::TileSse2;
+
+    // Each piece of work writes the +0.0 that its elements start from, so R is first written
+    // by the threads that compute it.
+    DoubleMatrix r = DoubleMatrix::ForOverwrite(rows, cols);
 
     // Each group of strips of B is packed by the first piece of work that needs it, so that one
     // start of the threads serves both the packing and the product.
@@ -234,7 +254,7 @@ DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
     // Depth blocks are taken in ascending order and each element keeps its partial sum in R
     // between them, so every element still sees k = 0, 1, ... in turn; only the order in which
     // different elements advance changes.
-    const Plan plan = MakePlan(rows, cols, threads);
+    const Plan plan = MakePlan(rows, inner, cols, threads);
     const auto makeWorker = [&] {
         auto packedA = std::make_shared<std::vector<double>>(static_cast<std::size_t>(kRowBlock) *
                                                              kDepthBlock);
@@ -245,6 +265,10 @@ DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
             const std::int32_t height = std::min(kRowBlock, rows - i0);
             const std::int32_t s0 = columnBlock * plan.stripsPerBlock;
             const std::int32_t s1 = std::min(s0 + plan.stripsPerBlock, packedB.Strips());
+            const std::int32_t j0 = s0 * kCols;
+            const std::int32_t j1 = std::min(s1 * kCols, cols);
+            for (std::int32_t i = i0; i < i0 + height; ++i)
+                std::fill(r.rowData(i) + j0, r.rowData(i) + j1, +0.0);
             packStrips(s0, s1);
             for (std::int32_t k0 = 0; k0 < inner; k0 += kDepthBlock) {
                 const std::int32_t depth = std::min(kDepthBlock, inner - k0);
@@ -253,8 +277,9 @@ DoubleMatrix Multiply(const DoubleMatrix& a, const DoubleMatrix& b,
             }
         });
     };
-    ShareWork(static_cast<std::size_t>(plan.rowBlocks) * plan.columnBlocks, makeWorker, {},
-              threads);
+    if (!ShareWork(static_cast<std::size_t>(plan.rowBlocks) * plan.columnBlocks, makeWorker,
+                   keepGoing, threads, options.reportEvery))
+        return std::nullopt;
     return r;
 }
 

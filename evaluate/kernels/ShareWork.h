@@ -18,12 +18,16 @@ using ItemWork = std::function<void(std::size_t item)>;
 unsigned UsableCores();
 
 // Runs the work of every item from 0 to items - 1, each exactly once, on up to `threads`
-// threads; makeWorker is called once on each of them for that thread's work. keepGoing, when
-// given, hears the share done on the calling thread at the start, about every reportEvery and
-// at the end; when it answers false the work stops after the items under way and ShareWork
-// gives false. With one thread, or when no thread can be started, the calling thread does the
-// work itself, reporting in the same way. An exception from makeWorker, a work or keepGoing
-// stops the work and is thrown again here once every thread has ended.
+// threads (at most UsableCores()): the calling thread and helpers of a pool that lives from the
+// first call that wants them to the end of the program. makeWorker is called once on each
+// thread that takes an item, for that thread's work. keepGoing, when given, hears the share
+// done on the calling thread at the start, about every reportEvery and at the end; when it
+// answers false the work stops after the items under way and ShareWork gives false. When fewer
+// helpers can be started than asked for, those there are share the work, down to the calling
+// thread alone, reporting in the same way. A call made while another holds the pool (a call
+// from inside an item or a keepGoing, or one from a second thread at the same time) runs all
+// its items on its own calling thread. An exception from makeWorker, a work or keepGoing stops
+// the work and is thrown again here once no other thread is in it.
 bool ShareWork(std::size_t items, const std::function<ItemWork()>& makeWorker,
                const KeepGoing& keepGoing, unsigned threads,
                std::chrono::milliseconds reportEvery = std::chrono::milliseconds(50));

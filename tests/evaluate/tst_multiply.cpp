@@ -1,16 +1,23 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/Multiply.h"
+#include "evaluate/kernels/ShareWorkTesting.h"
 #include "support/Bits.h"
 #include "support/RandomMatrix.h"
 #include "support/Reference.h"
 
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -67,6 +74,17 @@ DoubleMatrix WithSpecials(DoubleMatrix m, RandomEngine& engine) {
     return m;
 }
 
+// Lets only the first n thread starts of the work-sharing pool succeed while it lives.
+class FailingStarts {
+public:
+    explicit FailingStarts(unsigned n) { kernel::testing::FailThreadStartsAfter(n); }
+    ~FailingStarts() {
+        kernel::testing::FailThreadStartsAfter(kernel::testing::kEveryThreadStarts);
+    }
+    FailingStarts(const FailingStarts&) = delete;
+    FailingStarts& operator=(const FailingStarts&) = delete;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Tile)
@@ -78,6 +96,11 @@ private slots:
     void sameBitsAsPlainProduct();
     void zerosInfinitiesAndNaNs_data();
     void zerosInfinitiesAndNaNs();
+    void sameBitsWhenThreadsFailToStart_data();
+    void sameBitsWhenThreadsFailToStart();
+    void sameBitsFromTwoCallersAtOnce();
+    void stopsWhenAsked_data();
+    void stopsWhenAsked();
 };
 
 void MultiplyTest::sameBitsAsPlainProduct_data() {
@@ -102,6 +125,9 @@ void MultiplyTest::sameBitsAsPlainProduct_data() {
         {"97x300 by 300x259, past a row and a depth block", 97, 300, 259},
         {"145x513 by 513x80, three row and three depth blocks", 145, 513, 80},
         {"31x40 by 40x600, many strips of columns to share", 31, 40, 600},
+        {"80x1500 by 1500x200, a long inner size cuts the columns short", 80, 1500, 200},
+        {"3x0 by 0x5, no inner size: zeros", 3, 0, 5},
+        {"0x4 by 4x3, no rows", 0, 4, 3},
     };
     for (const auto& s : shapes) {
         QTest::addRow("SSE2, %s", s.name) << Tile::Sse2 << s.rows << s.inner << s.cols;
@@ -177,6 +203,105 @@ void MultiplyTest::zerosInfinitiesAndNaNs() {
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QString("%1 threads: %2").arg(threads).arg(difference)));
     }
+}
+
+void MultiplyTest::sameBitsWhenThreadsFailToStart_data() {
+    QTest::addColumn<Tile>("tile");
+    QTest::addColumn<unsigned>("starts");
+    for (unsigned starts : {0u, 1u, 2u}) {
+        QTest::addRow("SSE2, %u starts succeed", starts) << Tile::Sse2 << starts;
+        QTest::addRow("AVX2, %u starts succeed", starts) << Tile::Avx2 << starts;
+    }
+}
+
+// Asked for six threads and given fewer, the product shares its pieces among those there are
+// and gives the same bits, with no exception.
+void MultiplyTest::sameBitsWhenThreadsFailToStart() {
+    QFETCH(Tile, tile);
+    QFETCH(unsigned, starts);
+    if (tile == Tile::Avx2 && !kernel::HasAvx2())
+        QSKIP("this CPU has no AVX2");
+    RandomEngine engine(99);
+    const DoubleMatrix a = WideRangeMatrix(151, 300, engine);
+    const DoubleMatrix b = WideRangeMatrix(300, 203, engine);
+    const DoubleMatrix want = reference::Multiply(a, b);
+
+    const FailingStarts failing(starts);
+    std::optional<DoubleMatrix> got;
+    try {
+        got = kernel::Multiply(a, b, {6, tile == Tile::Avx2});
+    } catch (...) {
+        QFAIL("the product threw");
+    }
+    const QByteArray difference = FirstDifference(*got, want);
+    QVERIFY2(difference.isEmpty(), difference.constData());
+}
+
+// Two threads that multiply at once, as a worker and a benchmark might, each get their own
+// product bit for bit.
+void MultiplyTest::sameBitsFromTwoCallersAtOnce() {
+    RandomEngine engine(5);
+    const DoubleMatrix a = WideRangeMatrix(150, 260, engine);
+    const DoubleMatrix b = WideRangeMatrix(260, 90, engine);
+    const DoubleMatrix c = WideRangeMatrix(90, 140, engine);
+    const DoubleMatrix ab = reference::Multiply(a, b);
+    const DoubleMatrix bc = reference::Multiply(b, c);
+    std::atomic<int> wrong{0};
+    const auto caller = [&](const DoubleMatrix& x, const DoubleMatrix& y,
+                            const DoubleMatrix& want) {
+        for (int round = 0; round < 20; ++round)
+            if (!FirstDifference(kernel::Multiply(x, y, {4, true}), want).isEmpty())
+                ++wrong;
+    };
+    std::thread first(caller, std::cref(a), std::cref(b), std::cref(ab));
+    std::thread second(caller, std::cref(b), std::cref(c), std::cref(bc));
+    first.join();
+    second.join();
+    QCOMPARE(wrong.load(), 0);
+}
+
+void MultiplyTest::stopsWhenAsked_data() {
+    QTest::addColumn<unsigned>("threads");
+    QTest::addColumn<int>("yesBeforeNo");
+    for (unsigned threads : {1u, 4u}) {
+        QTest::addRow("%u thread%s, no at the start", threads, threads == 1 ? "" : "s")
+            << threads << 0;
+        QTest::addRow("%u thread%s, no at the first report after it", threads,
+                      threads == 1 ? "" : "s")
+            << threads << 1;
+        QTest::addRow("%u thread%s, always yes", threads, threads == 1 ? "" : "s") << threads << -1;
+    }
+}
+
+// A product of about a tenth of a second on one core hears keepGoing between its pieces:
+// a no gives nothing, a yes throughout gives the same bits as a product that hears nothing.
+void MultiplyTest::stopsWhenAsked() {
+    QFETCH(unsigned, threads);
+    QFETCH(int, yesBeforeNo);
+    const DoubleMatrix a = UniformMatrix(800, 800, 1);
+    const DoubleMatrix b = UniformMatrix(800, 800, 2);
+    std::vector<double> heard;
+    const auto keepGoing = [&](double done) {
+        heard.push_back(done);
+        return yesBeforeNo < 0 || static_cast<int>(heard.size()) <= yesBeforeNo;
+    };
+    kernel::MultiplyOptions options{threads, true};
+    options.reportEvery = std::chrono::milliseconds(1);
+
+    const std::optional<DoubleMatrix> got = kernel::Multiply(a, b, options, keepGoing);
+    QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+    QCOMPARE(heard.front(), 0.0);
+    if (yesBeforeNo >= 0) {
+        QVERIFY(!got);
+        // The no is the last thing heard.
+        QCOMPARE(static_cast<int>(heard.size()), yesBeforeNo + 1);
+        QVERIFY(heard.back() < 1.0);
+        return;
+    }
+    QVERIFY(got);
+    QCOMPARE(heard.back(), 1.0);
+    QVERIFY2(heard.size() >= 4, qPrintable(QString("%1 reports").arg(heard.size())));
+    QVERIFY(FirstDifference(*got, kernel::Multiply(a, b, {threads, true})).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(MultiplyTest)

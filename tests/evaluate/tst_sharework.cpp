@@ -1,4 +1,5 @@
 #include "evaluate/kernels/ShareWork.h"
+#include "evaluate/kernels/ShareWorkTesting.h"
 
 #include <QtTest>
 
@@ -9,6 +10,9 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <mutex>
+#include <new>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -65,6 +69,35 @@ constexpr struct {
 
 enum class Thrower { Item, MakeWorker, KeepGoing };
 
+// Lets only the first n thread starts of the pool succeed for as long as it lives, and every
+// start again after it.
+class FailingStarts {
+public:
+    explicit FailingStarts(unsigned n) { kernel::testing::FailThreadStartsAfter(n); }
+    ~FailingStarts() {
+        kernel::testing::FailThreadStartsAfter(kernel::testing::kEveryThreadStarts);
+    }
+    FailingStarts(const FailingStarts&) = delete;
+    FailingStarts& operator=(const FailingStarts&) = delete;
+};
+
+// The threads that ran some item.
+class Threads {
+public:
+    void Saw() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ids_.insert(std::this_thread::get_id());
+    }
+    std::size_t Count() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return ids_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::thread::id> ids_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Thrower)
@@ -80,6 +113,11 @@ private slots:
     void stopsWhenAsked();
     void exceptionsReachTheCaller_data();
     void exceptionsReachTheCaller();
+    void exceptionFromAHelperReachesTheCaller();
+    void threadStartsFail_data();
+    void threadStartsFail();
+    void twoCallersAtOnce();
+    void nestedCallsRunInline();
     void usableCoresFollowTheAffinity();
 };
 
@@ -213,6 +251,129 @@ void ShareWorkTest::exceptionsReachTheCaller() {
     } catch (const std::runtime_error& error) {
         QCOMPARE(QString(error.what()), QString(expected));
     }
+}
+
+// A failed allocation on a helper, not on the calling thread, arrives as itself, and the pool
+// serves the next call.
+void ShareWorkTest::exceptionFromAHelperReachesTheCaller() {
+    const std::thread::id caller = std::this_thread::get_id();
+    const std::size_t items = 200;
+    const auto makeWorker = [&] {
+        return kernel::ItemWork([&](std::size_t) {
+            if (std::this_thread::get_id() != caller)
+                throw std::bad_alloc();
+            std::this_thread::sleep_for(1ms);
+        });
+    };
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, kernel::ShareWork(items, makeWorker, {}, 4));
+
+    Tally tally(items);
+    QVERIFY(kernel::ShareWork(items, Napping(tally, 0us), {}, 4));
+    QVERIFY(tally.EachOnce());
+}
+
+void ShareWorkTest::threadStartsFail_data() {
+    QTest::addColumn<unsigned>("starts");
+    QTest::addColumn<bool>("stop");
+    for (unsigned starts : {0u, 1u, 3u}) {
+        QTest::addRow("%u start%s succeed%s", starts, starts == 1 ? "" : "s",
+                      starts == 1 ? "s" : "")
+            << starts << false;
+        QTest::addRow("%u start%s succeed%s, then a no", starts, starts == 1 ? "" : "s",
+                      starts == 1 ? "s" : "")
+            << starts << true;
+    }
+}
+
+// With fewer threads than asked for, the ones there are (at least the calling one) do every
+// item, report and stop, and nothing is thrown.
+void ShareWorkTest::threadStartsFail() {
+    QFETCH(unsigned, starts);
+    QFETCH(bool, stop);
+    const FailingStarts failing(starts);
+    const std::size_t items = 60;
+    Tally tally(items);
+    Threads threads;
+    const auto makeWorker = [&] {
+        return kernel::ItemWork([&](std::size_t item) {
+            threads.Saw();
+            std::this_thread::sleep_for(1ms);
+            tally.Do(item);
+        });
+    };
+    std::vector<double> heard;
+    const auto keepGoing = [&](double done) {
+        heard.push_back(done);
+        return !stop || heard.size() < 3;
+    };
+
+    bool finished = false;
+    try {
+        finished = kernel::ShareWork(items, makeWorker, keepGoing, 6, kReportEvery);
+    } catch (...) {
+        QFAIL("ShareWork threw");
+    }
+    QCOMPARE(finished, !stop);
+    QVERIFY(tally.NoneTwice());
+    QVERIFY(stop || tally.EachOnce());
+    QVERIFY2(threads.Count() >= 1 && threads.Count() <= starts + 1,
+             qPrintable(QString("%1 threads").arg(threads.Count())));
+    QVERIFY(heard.size() >= 3);
+    QCOMPARE(heard.back(), stop ? heard[2] : 1.0);
+}
+
+// Two threads that are not the test's own call at the same time, over and over: every call
+// does each of its items once, and neither waits for the other for ever.
+void ShareWorkTest::twoCallersAtOnce() {
+    constexpr int kCalls = 300;
+    std::atomic<int> wrong{0};
+    const auto caller = [&] {
+        for (int call = 0; call < kCalls; ++call) {
+            const std::size_t items = 1 + static_cast<std::size_t>(call % 50);
+            Tally tally(items);
+            std::atomic<int> reports{0};
+            const auto keepGoing = [&](double) {
+                ++reports;
+                return true;
+            };
+            if (!kernel::ShareWork(items, Napping(tally, 0us), keepGoing, 4) || !tally.EachOnce() ||
+                reports < 2)
+                ++wrong;
+        }
+    };
+    std::thread first(caller);
+    std::thread second(caller);
+    first.join();
+    second.join();
+    QCOMPARE(wrong.load(), 0);
+}
+
+// A call from inside an item runs its items on the thread of that item, whether the outer item
+// is on the calling thread or on a helper.
+void ShareWorkTest::nestedCallsRunInline() {
+    const std::size_t outer = 16;
+    const std::size_t inner = 32;
+    Tally tally(outer * inner);
+    std::atomic<int> elsewhere{0};
+    const auto makeWorker = [&] {
+        return kernel::ItemWork([&](std::size_t item) {
+            const std::thread::id here = std::this_thread::get_id();
+            const auto innerWorker = [&] {
+                return kernel::ItemWork([&, item](std::size_t j) {
+                    if (std::this_thread::get_id() != here)
+                        ++elsewhere;
+                    tally.Do(item * inner + j);
+                });
+            };
+            if (!kernel::ShareWork(
+                    inner, innerWorker, [](double) { return true; }, 4))
+                throw std::runtime_error("inner call stopped");
+            std::this_thread::sleep_for(1ms);
+        });
+    };
+    QVERIFY(kernel::ShareWork(outer, makeWorker, {}, 4));
+    QVERIFY(tally.EachOnce());
+    QCOMPARE(elsewhere.load(), 0);
 }
 
 void ShareWorkTest::usableCoresFollowTheAffinity() {
