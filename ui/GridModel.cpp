@@ -131,6 +131,32 @@ void GridModel::WriteBlock(std::int32_t top, std::int32_t left, const CellBlock&
     BlockChanged(top, left, block.rows, block.cols);
 }
 
+void GridModel::WriteCells(std::vector<TextCell> cells) {
+    if (cells.empty())
+        return;
+    std::int32_t left = cells.front().col;
+    std::int32_t right = left;
+    std::vector<std::string> span;
+    for (std::size_t k = 0; k < cells.size();) {
+        const std::int32_t row = cells[k].row;
+        std::size_t end = k;
+        while (end < cells.size() && cells[end].row == row)
+            ++end;
+        const std::int32_t first = cells[k].col;
+        const std::int32_t last = cells[end - 1].col;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        // The cells between those given are empty, so writing them empty changes nothing.
+        span.assign(static_cast<std::size_t>(last - first + 1), std::string());
+        for (std::size_t i = k; i < end; ++i)
+            span[static_cast<std::size_t>(cells[i].col - first)] = std::move(cells[i].text);
+        store_.WriteBlock(row, first, 1, last - first + 1, span);
+        k = end;
+    }
+    const std::int32_t top = cells.front().row;
+    BlockChanged(top, left, cells.back().row - top + 1, right - left + 1);
+}
+
 void GridModel::ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows,
                            std::int32_t cols) {
     store_.ClearBlock(top, left, rows, cols);

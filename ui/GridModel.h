@@ -4,6 +4,17 @@
 #include "evaluate/MemoryGrid.h"
 
 #include <QAbstractTableModel>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One cell's text, where it stands.
+struct TextCell {
+    std::int32_t row = 0;
+    std::int32_t col = 0;
+    std::string text;
+    bool operator==(const TextCell&) const = default;
+};
 
 // The cell texts and formats of one grid, kept in an in-memory grid so that memory grows with
 // the cells that hold text. Resizing emits the row and column insert and remove signals.
@@ -25,6 +36,9 @@ public:
     // Writes the block with its top-left at (top, left), first growing the grid to hold it (one
     // insert of rows, one of columns), then signalling the block's cells in one change.
     void WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block);
+    // Writes cells sorted by row, then column, as one change. In each row, the cells from the
+    // first given to the last given must be empty now: each row is merged once.
+    void WriteCells(std::vector<TextCell> cells);
     // Empties rows x cols cells from (top, left), signalled as one change.
     void ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows, std::int32_t cols);
     // Exchanges the whole store with contents, signalled as one reset of the model.

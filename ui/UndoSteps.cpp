@@ -1,0 +1,218 @@
+#include "ui/UndoSteps.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A tree node's colour and links, ahead of its value.
+constexpr std::size_t kTreeNode = 4 * sizeof(void*);
+
+// What a string holds beyond itself: nothing while its text fits inside it.
+std::size_t HeapBytes(const std::string& text) {
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+std::size_t CellsBytes(const std::vector<TextCell>& cells) {
+    std::size_t bytes = cells.capacity() * sizeof(TextCell);
+    for (const TextCell& cell : cells)
+        bytes += HeapBytes(cell.text);
+    return bytes;
+}
+
+template <typename T> std::size_t VectorBytes(const std::vector<T>& values) {
+    return values.capacity() * sizeof(T);
+}
+
+std::size_t TextBytes(const QString& text) {
+    return static_cast<std::size_t>(text.capacity()) * sizeof(QChar);
+}
+
+// The cells with text in the range, row by row, each row from the left.
+std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
+    std::vector<TextCell> cells;
+    if (range.rows <= 0 || range.cols <= 0)
+        return cells;
+    const std::int64_t bottom = std::int64_t{range.top} + range.rows;
+    const std::int64_t right = std::int64_t{range.left} + range.cols;
+    const auto& rows = store.TextRows();
+    for (auto it = rows.lower_bound(range.top); it != rows.end() && it->first < bottom; ++it) {
+        const MemoryGrid::RowCells& row = it->second;
+        auto cell = std::lower_bound(row.begin(), row.end(), range.left,
+                                     [](const auto& c, std::int32_t col) { return c.first < col; });
+        for (; cell != row.end() && cell->first < right; ++cell)
+            cells.push_back({it->first, cell->first, cell->second});
+    }
+    // Held for long: no room to grow.
+    cells.shrink_to_fit();
+    return cells;
+}
+
+} // namespace
+
+std::size_t StoreBytes(const MemoryGrid& store) {
+    using Row = std::pair<const std::int32_t, MemoryGrid::RowCells>;
+    return 0; std::size_t bytes = 0;
+    for (const auto& [index, cells] : store.TextRows()) {
+        bytes += kTreeNode + sizeof(Row) + cells.capacity() * sizeof(cells.front());
+        for (const auto& cell : cells)
+            bytes += HeapBytes(cell.second);
+    }
+    const std::size_t formats =
+        store.ColWidths().exceptions().size() + store.RowHeights().exceptions().size();
+    return bytes + formats * (kTreeNode + sizeof(std::pair<const std::int32_t, std::int32_t>));
+}
+
+BoxTexts::BoxTexts(QLineEdit* rows, QLineEdit* columns)
+    : BoxTexts(rows, columns, rows->text(), columns->text()) {}
+
+BoxTexts::BoxTexts(QLineEdit* rows, QLineEdit* columns, QString rowsText, QString columnsText)
+    : rows_(rows), columns_(columns), rowsText_(std::move(rowsText)),
+      columnsText_(std::move(columnsText)) {}
+
+void BoxTexts::Exchange() {
+    QString rows = rows_->text();
+    QString columns = columns_->text();
+    rows_->setText(rowsText_);
+    columns_->setText(columnsText_);
+    rowsText_ = std::move(rows);
+    columnsText_ = std::move(columns);
+}
+
+std::size_t BoxTexts::Bytes() const {
+    return sizeof(*this) + TextBytes(rowsText_) + TextBytes(columnsText_);
+}
+
+CellStep::CellStep(CellGrid& grid, std::int32_t row, std::int32_t col)
+    : grid_(grid), row_(row), col_(col), text_(grid.TextMatrix(row, col)) {}
+
+void CellStep::Exchange() {
+    std::string now = grid_.TextMatrix(row_, col_);
+    grid_.SetTextMatrix(row_, col_, text_);
+    text_ = std::move(now);
+}
+
+std::size_t CellStep::Bytes() const {
+    return sizeof(*this) + HeapBytes(text_);
+}
+
+void ContentsStep::Keep(CellGrid& grid, MemoryGrid& former) {
+    for (const Kept& kept : grids_)
+        if (kept.grid == &grid)
+            return;
+    // Swapped out of the caller's store, so that no cell is copied.
+    auto contents = std::make_unique<MemoryGrid>(grid.NewContents(0, 0));
+    contents->SwapContents(former);
+    grids_.push_back({&grid, std::move(contents)});
+}
+
+void ContentsStep::KeepBoxes(QLineEdit* rows, QLineEdit* columns) {
+    if (!boxes_)
+        boxes_.emplace(rows, columns);
+}
+
+void ContentsStep::Exchange() {
+    for (Kept& kept : grids_)
+        kept.grid->SwapContents(*kept.contents);
+    if (boxes_)
+        boxes_->Exchange();
+}
+
+std::size_t ContentsStep::Bytes() const {
+    std::size_t bytes = sizeof(*this) + VectorBytes(grids_);
+    for (const Kept& kept : grids_)
+        bytes += StoreBytes(*kept.contents);
+    return bytes + (boxes_ ? boxes_->Bytes() : 0);
+}
+
+RegionStep::RegionStep(GridView& grid, const CellRange& block, std::int32_t rows,
+                       std::int32_t cols, bool withFormats, std::optional<BoxTexts> boxes)
+    : grid_(grid), block_(block), commonRows_(std::min(grid.Rows(), rows)),
+      commonCols_(std::min(grid.Cols(), cols)), withFormats_(withFormats),
+      boxes_(std::move(boxes)) {
+    held_ = Capture();
+}
+
+bool RegionStep::HoldsText() const {
+    return !held_.inBlock.empty() || !held_.below.empty() || !held_.beside.empty();
+}
+
+CellRange RegionStep::BlockWithinBoth() const {
+    const auto end = [](std::int32_t from, std::int32_t count, std::int32_t limit) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{from} + count, limit));
+    };
+    return {block_.top, block_.left,
+            std::max(end(block_.top, block_.rows, commonRows_) - block_.top, 0),
+            std::max(end(block_.left, block_.cols, commonCols_) - block_.left, 0)};
+}
+
+RegionStep::State RegionStep::Capture() const {
+    const MemoryGrid& store = grid_.gridModel()->store();
+    State state;
+    state.rows = store.Rows();
+    state.cols = store.Cols();
+    state.inBlock = CellsIn(store, BlockWithinBoth());
+    state.below = CellsIn(store, {commonRows_, 0, state.rows - commonRows_, state.cols});
+    state.beside = CellsIn(store, {0, commonCols_, commonRows_, state.cols - commonCols_});
+    if (withFormats_)
+        state.formats = CaptureFormats(store);
+    return state;
+}
+
+RegionStep::Formats RegionStep::CaptureFormats(const MemoryGrid& store) {
+    Formats formats;
+    for (const auto& width : store.ColWidths().exceptions())
+        formats.widths.push_back(width);
+    for (const auto& height : store.RowHeights().exceptions())
+        formats.heights.push_back(height);
+    const std::int16_t alignment = store.DefaultLook().alignment;
+    for (std::int32_t c = 0; c < store.Cols(); ++c)
+        if (store.ColAlignment(c) != alignment)
+            formats.alignments.emplace_back(c, store.ColAlignment(c));
+    return formats;
+}
+
+void RegionStep::PutFormats(const Formats& now, const Formats& held) {
+    const MemoryGrid::Look look = grid_.gridModel()->store().DefaultLook();
+    for (const auto& [col, width] : now.widths)
+        grid_.SetColWidth(col, look.colWidth);
+    for (const auto& [row, height] : now.heights)
+        grid_.SetRowHeight(row, look.rowHeight);
+    for (const auto& [col, alignment] : now.alignments)
+        grid_.SetColAlignment(col, look.alignment);
+    for (const auto& [col, width] : held.widths)
+        grid_.SetColWidth(col, width);
+    for (const auto& [row, height] : held.heights)
+        grid_.SetRowHeight(row, height);
+    for (const auto& [col, alignment] : held.alignments)
+        grid_.SetColAlignment(col, alignment);
+}
+
+void RegionStep::Exchange() {
+    State now = Capture();
+    // The size first: a shrink drops the cells now held, a growth makes the empty cells that
+    // the rows below and the columns beside go back into.
+    grid_.SetRows(held_.rows);
+    grid_.SetCols(held_.cols);
+    const CellRange inside = BlockWithinBoth();
+    if (inside.rows > 0 && inside.cols > 0)
+        grid_.ClearBlock(inside);
+    grid_.WriteCells(std::move(held_.inBlock));
+    grid_.WriteCells(std::move(held_.below));
+    grid_.WriteCells(std::move(held_.beside));
+    if (held_.formats)
+        PutFormats(*now.formats, *held_.formats);
+    if (boxes_)
+        boxes_->Exchange();
+    held_ = std::move(now);
+}
+
+std::size_t RegionStep::Bytes() const {
+    std::size_t bytes = sizeof(*this) + CellsBytes(held_.inBlock) + CellsBytes(held_.below) +
+                        CellsBytes(held_.beside);
+    if (held_.formats)
+        bytes += VectorBytes(held_.formats->widths) + VectorBytes(held_.formats->heights) +
+                 VectorBytes(held_.formats->alignments);
+    return bytes + (boxes_ ? boxes_->Bytes() : 0);
+}

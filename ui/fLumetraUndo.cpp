@@ -1,0 +1,76 @@
+// Undo and redo of the changes to the grids, and the workbench calls that record an operation's
+// writes into its step.
+#include "ui/fLumetra.h"
+
+#include "ui/GridView.h"
+#include "ui/UndoSteps.h"
+#include "ui/WindowTexts.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <iterator>
+
+namespace {
+
+QString ItemText(const char* item, const QString& step) {
+    const QString text = QString::fromUtf8(item);
+    return step.isEmpty() ? text : text + ' ' + step;
+}
+
+} // namespace
+
+void fLumetra::BeginOperationStep(fFunctions::Option option) {
+    static_assert(std::size(wintext::kOperationSteps) == fFunctions::kOptionCount);
+    operationStep_ = std::make_unique<ContentsStep>();
+    operationName_ = QString::fromUtf8(wintext::kOperationSteps[static_cast<int>(option)]);
+}
+
+void fLumetra::EndOperationStep() {
+    if (operationStep_ && !operationStep_->Empty())
+        history_.Push(operationName_, std::move(operationStep_));
+    operationStep_.reset();
+}
+
+void fLumetra::ReplaceContents(CellGrid& grid, MemoryGrid& contents) {
+    grid.SwapContents(contents);
+    if (operationStep_)
+        operationStep_->Keep(grid, contents);
+}
+
+void fLumetra::SetRowsAText(const std::string& text) {
+    if (operationStep_)
+        operationStep_->KeepBoxes(tRowsA_, tColumnsA_);
+    tRowsA_->setText(QString::fromStdString(text));
+}
+
+void fLumetra::SetColumnsAText(const std::string& text) {
+    if (operationStep_)
+        operationStep_->KeepBoxes(tRowsA_, tColumnsA_);
+    tColumnsA_->setText(QString::fromStdString(text));
+}
+
+void fLumetra::Undo() {
+    if (CommitOpenEditor())
+        history_.Stack().undo();
+}
+
+void fLumetra::Redo() {
+    if (CommitOpenEditor())
+        history_.Stack().redo();
+}
+
+void fLumetra::ShowUndoState() {
+    const QUndoStack& stack = history_.Stack();
+    for (QAction* item : undoItems_) {
+        item->setText(ItemText(wintext::kUndoItem, stack.canUndo() ? stack.undoText() : QString()));
+        item->setEnabled(stack.canUndo());
+    }
+    for (QAction* item : redoItems_) {
+        item->setText(ItemText(wintext::kRedoItem, stack.canRedo() ? stack.redoText() : QString()));
+        item->setEnabled(stack.canRedo());
+    }
+}
+
+QString fLumetra::StepName(const char* name, const GridView& grid) const {
+    return QString::fromUtf8(name).replace("{grid}", &grid == mDataGridA_ ? "A" : "B");
+}
