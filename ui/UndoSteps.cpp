@@ -53,7 +53,7 @@ std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
 
 std::size_t StoreBytes(const MemoryGrid& store) {
     using Row = std::pair<const std::int32_t, MemoryGrid::RowCells>;
-    return 0; std::size_t bytes = 0;
+    std::size_t bytes = 0;
     for (const auto& [index, cells] : store.TextRows()) {
         bytes += kTreeNode + sizeof(Row) + cells.capacity() * sizeof(cells.front());
         for (const auto& cell : cells)
