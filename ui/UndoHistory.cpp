@@ -1,6 +1,7 @@
 #include "ui/UndoHistory.h"
 
 #include <QUndoCommand>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,13 @@ void UndoHistory::Push(const QString& name, std::unique_ptr<UndoStep> step) {
         stack_.clear();
         return;
     }
-    stack_.push(new StepCommand(name, std::move(step), bytes));
-    KeepWithinBytes();
+    try {
+        stack_.push(new StepCommand(name, std::move(step), bytes));
+        KeepWithinBytes();
+    } catch (const std::bad_alloc&) {
+        // The change is made and stands; without its step, nothing before it can be undone.
+        stack_.clear();
+    }
 }
 
 std::size_t UndoHistory::Bytes() const {

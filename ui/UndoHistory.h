@@ -24,8 +24,8 @@ public:
     UndoHistory();
 
     // The step's change is made: the step holds what it replaced. A step larger than the byte
-    // limit cannot be held; the history is emptied instead, since nothing before it could be
-    // undone without it.
+    // limit cannot be held, nor one that finds no memory; the history is emptied instead, since
+    // nothing before it could be undone without it.
     void Push(const QString& name, std::unique_ptr<UndoStep> step);
     // The bytes the steps hold, as measured when each was pushed.
     std::size_t Bytes() const;

@@ -97,14 +97,20 @@ std::size_t CellStep::Bytes() const {
     return sizeof(*this) + HeapBytes(text_);
 }
 
-void ContentsStep::Keep(CellGrid& grid, MemoryGrid& former) {
-    for (const Kept& kept : grids_)
-        if (kept.grid == &grid)
-            return;
-    // Swapped out of the caller's store, so that no cell is copied.
-    auto contents = std::make_unique<MemoryGrid>(grid.NewContents(0, 0));
-    contents->SwapContents(former);
-    grids_.push_back({&grid, std::move(contents)});
+void ContentsStep::Replace(CellGrid& grid, MemoryGrid& contents) {
+    const bool kept = std::any_of(grids_.begin(), grids_.end(),
+                                  [&grid](const Kept& k) { return k.grid == &grid; });
+    if (kept) {
+        grid.SwapContents(contents);
+        return;
+    }
+    // The room for the former store is made first; then nothing but swaps, so that no cell
+    // is copied and nothing can fail once the grid has changed.
+    grids_.reserve(grids_.size() + 1);
+    auto former = std::make_unique<MemoryGrid>(grid.NewContents(0, 0));
+    grid.SwapContents(contents);
+    former->SwapContents(contents);
+    grids_.push_back({&grid, std::move(former)});
 }
 
 void ContentsStep::KeepBoxes(QLineEdit* rows, QLineEdit* columns) {
@@ -126,8 +132,8 @@ std::size_t ContentsStep::Bytes() const {
     return bytes + (boxes_ ? boxes_->Bytes() : 0);
 }
 
-RegionStep::RegionStep(GridView& grid, const CellRange& block, std::int32_t rows,
-                       std::int32_t cols, bool withFormats, std::optional<BoxTexts> boxes)
+RegionStep::RegionStep(GridView& grid, const CellRange& block, std::int32_t rows, std::int32_t cols,
+                       bool withFormats, std::optional<BoxTexts> boxes)
     : grid_(grid), block_(block), commonRows_(std::min(grid.Rows(), rows)),
       commonCols_(std::min(grid.Cols(), cols)), withFormats_(withFormats),
       boxes_(std::move(boxes)) {

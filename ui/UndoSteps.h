@@ -70,9 +70,9 @@ private:
 // file is opened: swaps, never copies, however large the grids.
 class ContentsStep : public UndoStep {
 public:
-    // Takes what the grid held before its contents were swapped in, from former, which the
-    // swap left holding it; former is left empty. A grid replaced twice keeps the first.
-    void Keep(CellGrid& grid, MemoryGrid& former);
+    // Swaps contents into the grid and keeps what the grid held, leaving contents empty; a grid
+    // replaced twice keeps what it held first. A failed allocation throws before any change.
+    void Replace(CellGrid& grid, MemoryGrid& contents);
     // Holds the boxes' texts now, unless they are held already.
     void KeepBoxes(QLineEdit* rows, QLineEdit* columns);
     bool Empty() const { return grids_.empty() && !boxes_; }

@@ -31,8 +31,9 @@ inline constexpr char kStepClear[] = "Clear Cells Of {grid}";
 inline constexpr char kStepOpen[] = "Open File Into {grid}";
 // An operation's step, in the order of the chooser's options.
 inline constexpr const char* kOperationSteps[] = {
-    "Move",      "Exchange Rows", "Exchange Columns", "Rotate Right", "Rotate Bottom", "Transpose",
-    "Add",       "Multiply",      "Trace",            "Determinant",  "Adjoint",       "Inverse",
+    "Move",      "Exchange Rows", "Exchange Columns", "Rotate Right", "Rotate Bottom",
+    "Transpose", "Add",           "Multiply",         "Trace",        "Determinant",
+    "Adjoint",   "Inverse",
 };
 
 // The file dialogs.

@@ -36,7 +36,8 @@ public:
     CellGrid& GridA() override;
     CellGrid& GridB() override;
     CellGrid& GridR() override;
-    // While an operation step is open, the former contents and box texts are kept in it.
+    // While an operation's step is open, it keeps the grid's former store (contents is then
+    // left empty) and the boxes' former texts.
     void ReplaceContents(CellGrid& grid, MemoryGrid& contents) override;
     void SetRowsAText(const std::string& text) override;
     void SetColumnsAText(const std::string& text) override;

@@ -74,10 +74,10 @@ void fLumetra::BuildGridCommands() {
         connect(grid, &QWidget::customContextMenuRequested, menu,
                 [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
         // One history for the window: every grid's menu and keys step through all of it.
-        undoItems_.push_back(AddCommand(grid, menu, "aUndo", wintext::kUndoItem,
-                                        QKeySequence::Undo, [this] { Undo(); }));
-        redoItems_.push_back(AddCommand(grid, menu, "aRedo", wintext::kRedoItem,
-                                        QKeySequence::Redo, [this] { Redo(); }));
+        undoItems_.push_back(AddCommand(grid, menu, "aUndo", wintext::kUndoItem, QKeySequence::Undo,
+                                        [this] { Undo(); }));
+        redoItems_.push_back(AddCommand(grid, menu, "aRedo", wintext::kRedoItem, QKeySequence::Redo,
+                                        [this] { Redo(); }));
         menu->addSeparator();
         AddCommand(grid, menu, "aCopy", wintext::kCopyItem, QKeySequence::Copy,
                    [this, grid] { CopyBlock(*grid, CopyForm::Tabs); });

@@ -138,8 +138,7 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
     FormatGrid(contents, block.cols, block.rows);
     auto step = std::make_unique<ContentsStep>();
     step->KeepBoxes(pair.rowsBox, pair.columnsBox);
-    grid.SwapContents(contents);
-    step->Keep(grid, contents);
+    step->Replace(grid, contents);
     pair.rowsBox->setText(QString::number(grid.Rows()));
     pair.columnsBox->setText(QString::number(grid.Cols()));
     history_.Push(StepName(wintext::kStepOpen, grid), std::move(step));

@@ -32,9 +32,10 @@ void fLumetra::EndOperationStep() {
 }
 
 void fLumetra::ReplaceContents(CellGrid& grid, MemoryGrid& contents) {
-    grid.SwapContents(contents);
     if (operationStep_)
-        operationStep_->Keep(grid, contents);
+        operationStep_->Replace(grid, contents);
+    else
+        grid.SwapContents(contents);
 }
 
 void fLumetra::SetRowsAText(const std::string& text) {
@@ -50,11 +51,16 @@ void fLumetra::SetColumnsAText(const std::string& text) {
 }
 
 void fLumetra::Undo() {
+    // An operation under way owns the grids until it has written its result.
+    if (working_)
+        return;
     if (CommitOpenEditor())
         history_.Stack().undo();
 }
 
 void fLumetra::Redo() {
+    if (working_)
+        return;
     if (CommitOpenEditor())
         history_.Stack().redo();
 }

@@ -1,9 +1,16 @@
 #include "support/WindowFixture.h"
 
+#include "evaluate/Memory.h"
+
 #include <QClipboard>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -34,6 +41,11 @@ QString LongBlock(int rows, int cols, int digit) {
         lines << QStringList(cols, LongNumber(digit)).join('\t');
     return lines.join('\n') + '\n';
 }
+
+// Undoes a test's use of the memory seam, however the test ends.
+struct SeamReset {
+    ~SeamReset() { memory::testing::FailClaims({}); }
+};
 
 bool Drop(QWidget* target, QMimeData* data) {
     const QPointF at(10, 10);
@@ -135,19 +147,31 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("messages");
         const QStringList none;
-        QTest::newRow("a stored cell") << "edit" << "key on A" << none;
-        QTest::newRow("E shrinking A brings its cells back") << "shrink" << "menu of A" << none;
-        QTest::newRow("E growing B") << "grow" << "key on R" << none;
+        QTest::newRow("a stored cell") << "edit"
+                                       << "key on A" << none;
+        QTest::newRow("E shrinking A brings its cells back") << "shrink"
+                                                             << "menu of A" << none;
+        QTest::newRow("E growing B") << "grow"
+                                     << "key on R" << none;
         QTest::newRow("E with a refused rows box, columns sized")
-            << "half" << "menu of B" << QStringList{"Enter Numeric Value For Number Of Rows"};
-        QTest::newRow("a paste growing A") << "paste grows" << "key on A" << none;
-        QTest::newRow("a paste within B") << "paste" << "menu of R" << none;
-        QTest::newRow("a clear of a block") << "clear" << "key on B" << none;
-        QTest::newRow("a file opened into A") << "open" << "menu of A" << none;
-        QTest::newRow("a file dropped onto B") << "drop" << "key on B" << none;
-        QTest::newRow("Multiply writes R") << "oMultiply" << "key on R" << none;
-        QTest::newRow("Move writes A and its boxes") << "oMove" << "menu of A" << none;
-        QTest::newRow("Transpose writes R") << "oTranspose" << "menu of R" << none;
+            << "half"
+            << "menu of B" << QStringList{"Enter Numeric Value For Number Of Rows"};
+        QTest::newRow("a paste growing A") << "paste grows"
+                                           << "key on A" << none;
+        QTest::newRow("a paste within B") << "paste"
+                                          << "menu of R" << none;
+        QTest::newRow("a clear of a block") << "clear"
+                                            << "key on B" << none;
+        QTest::newRow("a file opened into A") << "open"
+                                              << "menu of A" << none;
+        QTest::newRow("a file dropped onto B") << "drop"
+                                               << "key on B" << none;
+        QTest::newRow("Multiply writes R") << "oMultiply"
+                                           << "key on R" << none;
+        QTest::newRow("Move writes A and its boxes") << "oMove"
+                                                     << "menu of A" << none;
+        QTest::newRow("Transpose writes R") << "oTranspose"
+                                            << "menu of R" << none;
     }
     void oneStepTakesBackOneChange() {
         QFETCH(QString, change);
@@ -374,6 +398,80 @@ private slots:
         redo();
         redo();
         QCOMPARE(state().grids, resized.grids);
+    }
+
+    // While an operation runs on its worker, the undo and redo keys and items change nothing.
+    // Once it has written R, its step is the newest and the step that could be made again is
+    // gone; stopped, it adds none and drops none.
+    void undoWaitsForARunningOperation_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("the operation ends") << false;
+        QTest::newRow("the operation is stopped") << true;
+    }
+    void undoWaitsForARunningOperation() {
+        QFETCH(bool, cancel);
+        const SeamReset reset;
+        f.fillGrid("mDataGridB", 2, 2, {"5", "6", "7", "8"});
+        paste("mDataGridA", 0, 0, "9\t9\n9\t9\n");
+        paste("mDataGridA", 0, 0, "1\t2\n3\t4\n");
+        undo();
+        f.click("Command1");
+        f.choose("oMultiply");
+        const State pasted = state();
+
+        // The first matrix the operation allocates, on its worker, waits for the test.
+        std::atomic<bool> release{false};
+        std::atomic<int> held{0};
+        memory::testing::FailClaims([&](std::size_t, memory::Use use) {
+            if (use == memory::Use::Matrix && held.fetch_add(1) == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!release && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        });
+        bool sawBox = false;
+        QStringList itemsDuring;
+        QTimer::singleShot(700, f.window.get(), [&] {
+            const auto* box = f.window->findChild<QProgressDialog*>("progress");
+            sawBox = box && box->isVisible();
+            GridView* a = f.grid("mDataGridA");
+            QTest::keySequence(a, QKeySequence::Redo);
+            QTest::keySequence(a, QKeySequence::Undo);
+            item("mDataGridB", "aRedo")->trigger();
+            for (const char* grid : {"mDataGridA", "mDataGridB", "mDataGridR"})
+                item(grid, "aUndo")->trigger();
+            itemsDuring << item("mDataGridA", "aUndo")->text()
+                        << item("mDataGridA", "aRedo")->text();
+            if (cancel && box)
+                if (auto* button = box->findChild<QPushButton*>())
+                    QTest::mouseClick(button, Qt::LeftButton);
+            release = true;
+        });
+        f.click("cAdd");
+        release = true;
+        memory::testing::FailClaims({});
+        QVERIFY(sawBox);
+        const QStringList items{"Undo Paste Into A", "Redo Paste Into A"};
+        QCOMPARE(itemsDuring, items);
+        QVERIFY(f.boxes.seen.isEmpty());
+        if (cancel) {
+            compareState(pasted);
+            QCOMPARE(QStringList({item("mDataGridA", "aUndo")->text(),
+                                  item("mDataGridA", "aRedo")->text()}),
+                     items);
+            QCOMPARE(undoAll(), 1);
+            return;
+        }
+        QCOMPARE(Texts(*f.grid("mDataGridR")), QStringList({"108", "126", "108", "126"}));
+        QVERIFY(!item("mDataGridA", "aRedo")->isEnabled());
+        QCOMPARE(item("mDataGridA", "aUndo")->text(), QString("Undo Multiply"));
+        // The offscreen platform, unlike a desktop, activates no window when the box goes.
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        undo();
+        compareState(pasted);
+        QCOMPARE(undoAll(), 1);
     }
 
     // 101 resizes: the oldest is dropped, the hundred after it step back to the grid it left.
