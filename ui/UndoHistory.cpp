@@ -40,8 +40,8 @@ UndoHistory::UndoHistory() {
 }
 
 void UndoHistory::Push(const QString& name, std::unique_ptr<UndoStep> step) {
-    const std::size_t bytes = step->Bytes();
-    if (bytes > byteLimit_) {
+    const std::size_t bytes = step ? step->Bytes() : 0;
+    if (!step || bytes > byteLimit_) {
         stack_.clear();
         return;
     }

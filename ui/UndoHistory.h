@@ -26,11 +26,13 @@ public:
     // The step's change is made: the step holds what it replaced. A step larger than the byte
     // limit cannot be held, nor one that finds no memory; the history is emptied instead, since
     // nothing before it could be undone without it.
+    // No step at all (none could be made) empties the history too.
     void Push(const QString& name, std::unique_ptr<UndoStep> step);
     // The bytes the steps hold, as measured when each was pushed.
     std::size_t Bytes() const;
     // Takes effect from the next step pushed.
     void SetByteLimit(std::size_t bytes) { byteLimit_ = bytes; }
+    std::size_t ByteLimit() const { return byteLimit_; }
 
     QUndoStack& Stack() { return stack_; }
     const QUndoStack& Stack() const { return stack_; }

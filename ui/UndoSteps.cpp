@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -29,11 +30,12 @@ std::size_t TextBytes(const QString& text) {
     return static_cast<std::size_t>(text.capacity()) * sizeof(QChar);
 }
 
-// The cells with text in the range, row by row, each row from the left.
-std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
-    std::vector<TextCell> cells;
+// Visits the cells with text in the range, row by row, each row from the left, as (row,
+// column, text).
+template <typename Visit>
+void ForCellsIn(const MemoryGrid& store, const CellRange& range, Visit visit) {
     if (range.rows <= 0 || range.cols <= 0)
-        return cells;
+        return;
     const std::int64_t bottom = std::int64_t{range.top} + range.rows;
     const std::int64_t right = std::int64_t{range.left} + range.cols;
     const auto& rows = store.TextRows();
@@ -42,11 +44,27 @@ std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
         auto cell = std::lower_bound(row.begin(), row.end(), range.left,
                                      [](const auto& c, std::int32_t col) { return c.first < col; });
         for (; cell != row.end() && cell->first < right; ++cell)
-            cells.push_back({it->first, cell->first, cell->second});
+            visit(it->first, cell->first, cell->second);
     }
+}
+
+std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
+    std::vector<TextCell> cells;
+    ForCellsIn(store, range, [&cells](std::int32_t row, std::int32_t col, const std::string& text) {
+        cells.push_back({row, col, text});
+    });
     // Held for long: no room to grow.
     cells.shrink_to_fit();
     return cells;
+}
+
+// What CellsIn would hold.
+std::size_t CellsBytesIn(const MemoryGrid& store, const CellRange& range) {
+    std::size_t bytes = 0;
+    ForCellsIn(store, range, [&bytes](std::int32_t, std::int32_t, const std::string& text) {
+        bytes += sizeof(TextCell) + HeapBytes(text);
+    });
+    return bytes;
 }
 
 } // namespace
@@ -61,7 +79,9 @@ std::size_t StoreBytes(const MemoryGrid& store) {
     }
     const std::size_t formats =
         store.ColWidths().exceptions().size() + store.RowHeights().exceptions().size();
-    return bytes + formats * (kTreeNode + sizeof(std::pair<const std::int32_t, std::int32_t>));
+    const std::size_t alignments = store.ColAlignments().exceptions().size();
+    return bytes + formats * (kTreeNode + sizeof(std::pair<const std::int32_t, std::int32_t>)) +
+           alignments * (kTreeNode + sizeof(std::pair<const std::int32_t, std::int16_t>));
 }
 
 BoxTexts::BoxTexts(QLineEdit* rows, QLineEdit* columns)
@@ -133,15 +153,29 @@ std::size_t ContentsStep::Bytes() const {
 }
 
 RegionStep::RegionStep(GridView& grid, const CellRange& block, std::int32_t rows, std::int32_t cols,
-                       bool withFormats, std::optional<BoxTexts> boxes)
+                       bool withFormats, std::optional<BoxTexts> boxes, std::size_t mostBytes)
     : grid_(grid), block_(block), commonRows_(std::min(grid.Rows(), rows)),
       commonCols_(std::min(grid.Cols(), cols)), withFormats_(withFormats),
       boxes_(std::move(boxes)) {
+    // The texts are counted before any is copied: a step that could not be kept is not made.
+    const MemoryGrid& store = grid_.gridModel()->store();
+    std::size_t bytes = 0;
+    for (const CellRange& part : Parts(store.Rows(), store.Cols()))
+        bytes += CellsBytesIn(store, part);
+    if (bytes > mostBytes) {
+        tooLarge_ = true;
+        return;
+    }
     held_ = Capture();
 }
 
 bool RegionStep::HoldsText() const {
-    return !held_.inBlock.empty() || !held_.below.empty() || !held_.beside.empty();
+    return tooLarge_ || !held_.inBlock.empty() || !held_.below.empty() || !held_.beside.empty();
+}
+
+std::array<CellRange, 3> RegionStep::Parts(std::int32_t rows, std::int32_t cols) const {
+    return {BlockWithinBoth(), CellRange{commonRows_, 0, rows - commonRows_, cols},
+            CellRange{0, commonCols_, commonRows_, cols - commonCols_}};
 }
 
 CellRange RegionStep::BlockWithinBoth() const {
@@ -158,9 +192,10 @@ RegionStep::State RegionStep::Capture() const {
     State state;
     state.rows = store.Rows();
     state.cols = store.Cols();
-    state.inBlock = CellsIn(store, BlockWithinBoth());
-    state.below = CellsIn(store, {commonRows_, 0, state.rows - commonRows_, state.cols});
-    state.beside = CellsIn(store, {0, commonCols_, commonRows_, state.cols - commonCols_});
+    const auto parts = Parts(state.rows, state.cols);
+    state.inBlock = CellsIn(store, parts[0]);
+    state.below = CellsIn(store, parts[1]);
+    state.beside = CellsIn(store, parts[2]);
     if (withFormats_)
         state.formats = CaptureFormats(store);
     return state;
@@ -172,10 +207,8 @@ RegionStep::Formats RegionStep::CaptureFormats(const MemoryGrid& store) {
         formats.widths.push_back(width);
     for (const auto& height : store.RowHeights().exceptions())
         formats.heights.push_back(height);
-    const std::int16_t alignment = store.DefaultLook().alignment;
-    for (std::int32_t c = 0; c < store.Cols(); ++c)
-        if (store.ColAlignment(c) != alignment)
-            formats.alignments.emplace_back(c, store.ColAlignment(c));
+    for (const auto& alignment : store.ColAlignments().exceptions())
+        formats.alignments.push_back(alignment);
     return formats;
 }
 
@@ -196,6 +229,9 @@ void RegionStep::PutFormats(const Formats& now, const Formats& held) {
 }
 
 void RegionStep::Exchange() {
+    // A step too large to keep never joins the history.
+    if (tooLarge_)
+        return;
     State now = Capture();
     // The size first: a shrink drops the cells now held, a growth makes the empty cells that
     // the rows below and the columns beside go back into.
@@ -215,6 +251,8 @@ void RegionStep::Exchange() {
 }
 
 std::size_t RegionStep::Bytes() const {
+    if (tooLarge_)
+        return std::numeric_limits<std::size_t>::max();
     std::size_t bytes = sizeof(*this) + CellsBytes(held_.inBlock) + CellsBytes(held_.below) +
                         CellsBytes(held_.beside);
     if (held_.formats)

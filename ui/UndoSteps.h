@@ -7,9 +7,12 @@
 #include "evaluate/MemoryGrid.h"
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +31,16 @@ public:
     // The memory the step holds, in bytes, as near as the containers tell it.
     virtual std::size_t Bytes() const = 0;
 };
+
+// A step made before its change, or nothing when the memory for it cannot be had: the change
+// then goes ahead without it, and the history, which cannot take it back, is emptied.
+template <typename Step, typename... Args> std::unique_ptr<Step> MakeStep(Args&&... args) {
+    try {
+        return std::make_unique<Step>(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 // The bytes a store of cells holds: its rows, its cells and the texts too long to lie inside a
 // string, and its formats that differ from the grid's look.
@@ -95,9 +108,11 @@ private:
 // and column's format that differs from the grid's look, and the size boxes when given.
 class RegionStep : public UndoStep {
 public:
-    // Holds the grid as it is now, before a change to block that leaves it rows x cols.
+    // Holds the grid as it is now, before a change to block that leaves it rows x cols; when
+    // the texts to hold would take more than mostBytes, it holds nothing and is too large.
     RegionStep(GridView& grid, const CellRange& block, std::int32_t rows, std::int32_t cols,
-               bool withFormats, std::optional<BoxTexts> boxes);
+               bool withFormats, std::optional<BoxTexts> boxes,
+               std::size_t mostBytes = std::numeric_limits<std::size_t>::max());
 
     // Whether any cell held text, that is whether the change to the cells can change anything.
     bool HoldsText() const;
@@ -124,6 +139,9 @@ private:
 
     State Capture() const;
     CellRange BlockWithinBoth() const;
+    // Where the held texts lie in a grid of rows x cols: the block within both sizes, the rows
+    // below both, and the columns beside both above those.
+    std::array<CellRange, 3> Parts(std::int32_t rows, std::int32_t cols) const;
     static Formats CaptureFormats(const MemoryGrid& store);
     void PutFormats(const Formats& now, const Formats& held);
 
@@ -133,6 +151,7 @@ private:
     std::int32_t commonRows_;
     std::int32_t commonCols_;
     bool withFormats_;
+    bool tooLarge_ = false;
     State held_;
     std::optional<BoxTexts> boxes_;
 };

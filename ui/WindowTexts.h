@@ -23,6 +23,9 @@ inline constexpr char kSaveAsItem[] = "Save As...";
 inline constexpr char kUndoItem[] = "Undo";
 inline constexpr char kRedoItem[] = "Redo";
 
+// An undo or a redo that finds no memory for what it puts back.
+inline constexpr char kStepNoMemory[] = "There Is Not Enough Memory To Take This Step";
+
 // The names of the steps of the history; {grid} is the operand, A or B.
 inline constexpr char kStepEditCell[] = "Edit Cell Of {grid}";
 inline constexpr char kStepResize[] = "Resize {grid}";

@@ -250,10 +250,10 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
     const std::int32_t colsAfter = cols.value_or(grid->Cols());
     const bool resized = rowsAfter != grid->Rows() || colsAfter != grid->Cols();
     // Undone, the boxes show the size the grid gets back.
-    auto step =
-        std::make_unique<RegionStep>(*grid, CellRange{0, 0, 0, 0}, rowsAfter, colsAfter, true,
-                                     BoxTexts(rowsBox, columnsBox, QString::number(grid->Rows()),
-                                              QString::number(grid->Cols())));
+    auto step = MakeStep<RegionStep>(
+        *grid, CellRange{0, 0, 0, 0}, rowsAfter, colsAfter, true,
+        BoxTexts(rowsBox, columnsBox, QString::number(grid->Rows()), QString::number(grid->Cols())),
+        history_.ByteLimit());
     if (rows) {
         grid->SetRows(*rows);
         FormatRows(*grid, grid->Rows());

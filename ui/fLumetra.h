@@ -131,6 +131,9 @@ private:
     // Undo and redo. The grids' menus show the names of the steps.
     void Undo();
     void Redo();
+    // Runs an undo or a redo; one that finds no memory gets a message box and empties the
+    // history.
+    void TakeStep(const std::function<void()>& take);
     void ShowUndoState();
     // A step's name, with the letter of the operand grid it changed.
     QString StepName(const char* name, const GridView& grid) const;

@@ -162,8 +162,8 @@ void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
     std::optional<BoxTexts> boxes;
     if (grows)
         boxes.emplace(pair.rowsBox, pair.columnsBox);
-    auto step = std::make_unique<RegionStep>(grid, CellRange{top, left, block.rows, block.cols},
-                                             rowsAfter, colsAfter, grows, std::move(boxes));
+    auto step = MakeStep<RegionStep>(grid, CellRange{top, left, block.rows, block.cols}, rowsAfter,
+                                     colsAfter, grows, std::move(boxes), history_.ByteLimit());
     grid.WriteBlock(top, left, block);
     // A grown grid is formatted and its size boxes are set as its "E" button leaves them.
     if (grid.Rows() > rows)
@@ -182,10 +182,10 @@ void fLumetra::ClearBlock(GridView& grid) {
     if (working_)
         return;
     const CellRange range = grid.SelectedBlock();
-    auto step =
-        std::make_unique<RegionStep>(grid, range, grid.Rows(), grid.Cols(), false, std::nullopt);
+    auto step = MakeStep<RegionStep>(grid, range, grid.Rows(), grid.Cols(), false, std::nullopt,
+                                     history_.ByteLimit());
     grid.ClearBlock(range);
     // Empty cells cleared change nothing.
-    if (step->HoldsText())
+    if (!step || step->HoldsText())
         history_.Push(StepName(wintext::kStepClear, grid), std::move(step));
 }

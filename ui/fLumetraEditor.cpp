@@ -58,7 +58,7 @@ bool fLumetra::ValidateEditor(EditorPair& pair) {
         const std::int32_t col = grid.Col();
         // The same text stored again changes nothing and is no step.
         if (grid.TextMatrix(row, col) != text) {
-            auto step = std::make_unique<CellStep>(grid, row, col);
+            auto step = MakeStep<CellStep>(grid, row, col);
             grid.SetTextMatrix(row, col, text);
             history_.Push(StepName(wintext::kStepEditCell, grid), std::move(step));
         }

@@ -6,9 +6,12 @@
 #include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
 
+#include "evaluate/GridExchange.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -52,17 +55,27 @@ void fLumetra::SetColumnsAText(const std::string& text) {
 
 void fLumetra::Undo() {
     // An operation under way owns the grids until it has written its result.
-    if (working_)
+    if (working_ || !CommitOpenEditor())
         return;
-    if (CommitOpenEditor())
-        history_.Stack().undo();
+    TakeStep([this] { history_.Stack().undo(); });
 }
 
 void fLumetra::Redo() {
-    if (working_)
+    if (working_ || !CommitOpenEditor())
         return;
-    if (CommitOpenEditor())
-        history_.Stack().redo();
+    TakeStep([this] { history_.Stack().redo(); });
+}
+
+void fLumetra::TakeStep(const std::function<void()>& take) {
+    try {
+        take();
+    } catch (const std::bad_alloc&) {
+        // A step copies the texts it takes out before it changes a grid, but its writes may
+        // still have been cut short: the history, which could no longer give the grids back
+        // exactly, is emptied.
+        history_.Stack().clear();
+        ShowErrorBox(messages_, wintext::kStepNoMemory);
+    }
 }
 
 void fLumetra::ShowUndoState() {
