@@ -516,6 +516,26 @@ private slots:
         }
     }
 
+    // An operation whose former R is larger than the history may hold empties the history
+    // rather than failing: R keeps the new result, and nothing before it can be undone.
+    void anOperationOverTheLimitEmptiesTheHistory() {
+        f.window->SetUndoByteLimit(100000);
+        paste("mDataGridA", 0, 0, (QStringList(100, "1").join('\t') + '\n').repeated(100));
+        evaluate("oTranspose");
+        QCOMPARE(item("mDataGridA", "aUndo")->text(), QString("Undo Transpose"));
+        f.typeCell("mDataGridA", 0, 0, "2");
+        QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
+        evaluate("oTranspose");
+        QVERIFY(f.boxes.seen.isEmpty());
+        QVERIFY(!item("mDataGridA", "aUndo")->isEnabled());
+        QCOMPARE(undoAll(), 0);
+        QCOMPARE(f.grid("mDataGridR")->Rows(), 100);
+        QCOMPARE(f.grid("mDataGridR")->TextMatrix(0, 0), std::string("2"));
+        // The history goes on from there.
+        f.enterSize('B', "3", "3");
+        QCOMPARE(undoAll(), 1);
+    }
+
     // In a filled 300 x 300 A, a cell edit, an operation, a clear and a resize each hold what
     // they replaced, so a history of 8 KB keeps them all with the paste that filled A.
     void stepsHoldOnlyWhatTheyReplaced() {
