@@ -58,11 +58,6 @@ public:
     using FileChooser = std::function<QString(FileDialog dialog, const QString& folder)>;
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
-    // An operation is about to run: what it writes into the grids through the workbench, until
-    // EndOperationStep, is one step named for it.
-    void BeginOperationStep(fFunctions::Option option);
-    // The operation has written all it will: its step joins the history if it wrote anything.
-    void EndOperationStep();
     // The most bytes the history holds (tests set a small limit).
     void SetUndoByteLimit(std::size_t bytes) { history_.SetByteLimit(bytes); }
 
@@ -129,6 +124,11 @@ private:
     void ClearBlock(GridView& grid);
 
     // Undo and redo. The grids' menus show the names of the steps.
+    // An operation is about to run: what it writes into the grids through the workbench, until
+    // EndOperationStep, is one step named for it.
+    void BeginOperationStep(fFunctions::Option option);
+    // The operation has written all it will: its step joins the history if it wrote anything.
+    void EndOperationStep();
     void Undo();
     void Redo();
     // Runs an undo or a redo; one that finds no memory gets a message box and empties the
