@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace {
-
-// A tree node's colour and links, ahead of its value.
-constexpr std::size_t kTreeNode = 4 * sizeof(void*);
 
 // What a string holds beyond itself: nothing while its text fits inside it.
 std::size_t HeapBytes(const std::string& text) {
@@ -31,27 +29,31 @@ std::size_t TextBytes(const QString& text) {
 }
 
 // Visits the cells with text in the range, row by row, each row from the left, as (row,
-// column, text).
+// column, text). Only rows with text are met, and in them only the cells with text.
 template <typename Visit>
 void ForCellsIn(const MemoryGrid& store, const CellRange& range, Visit visit) {
     if (range.rows <= 0 || range.cols <= 0)
         return;
     const std::int64_t bottom = std::int64_t{range.top} + range.rows;
     const std::int64_t right = std::int64_t{range.left} + range.cols;
-    const auto& rows = store.TextRows();
-    for (auto it = rows.lower_bound(range.top); it != rows.end() && it->first < bottom; ++it) {
-        const MemoryGrid::RowCells& row = it->second;
-        auto cell = std::lower_bound(row.begin(), row.end(), range.left,
-                                     [](const auto& c, std::int32_t col) { return c.first < col; });
-        for (; cell != row.end() && cell->first < right; ++cell)
-            visit(it->first, cell->first, cell->second);
+    for (const auto& [row, texts] : store.TextRows()) {
+        if (row < range.top)
+            continue;
+        if (row >= bottom)
+            break;
+        for (const auto& [col, text] : texts) {
+            if (col >= right)
+                break;
+            if (col >= range.left)
+                visit(row, col, text);
+        }
     }
 }
 
 std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
     std::vector<TextCell> cells;
-    ForCellsIn(store, range, [&cells](std::int32_t row, std::int32_t col, const std::string& text) {
-        cells.push_back({row, col, text});
+    ForCellsIn(store, range, [&cells](std::int32_t row, std::int32_t col, std::string_view text) {
+        cells.push_back({row, col, std::string(text)});
     });
     // Held for long: no room to grow.
     cells.shrink_to_fit();
@@ -61,28 +63,14 @@ std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
 // What CellsIn would hold.
 std::size_t CellsBytesIn(const MemoryGrid& store, const CellRange& range) {
     std::size_t bytes = 0;
-    ForCellsIn(store, range, [&bytes](std::int32_t, std::int32_t, const std::string& text) {
-        bytes += sizeof(TextCell) + HeapBytes(text);
+    const std::size_t inString = std::string().capacity();
+    ForCellsIn(store, range, [&](std::int32_t, std::int32_t, std::string_view text) {
+        bytes += sizeof(TextCell) + (text.size() > inString ? text.size() + 1 : 0);
     });
     return bytes;
 }
 
 } // namespace
-
-std::size_t StoreBytes(const MemoryGrid& store) {
-    using Row = std::pair<const std::int32_t, MemoryGrid::RowCells>;
-    std::size_t bytes = 0;
-    for (const auto& [index, cells] : store.TextRows()) {
-        bytes += kTreeNode + sizeof(Row) + cells.capacity() * sizeof(cells.front());
-        for (const auto& cell : cells)
-            bytes += HeapBytes(cell.second);
-    }
-    const std::size_t formats =
-        store.ColWidths().exceptions().size() + store.RowHeights().exceptions().size();
-    const std::size_t alignments = store.ColAlignments().exceptions().size();
-    return bytes + formats * (kTreeNode + sizeof(std::pair<const std::int32_t, std::int32_t>)) +
-           alignments * (kTreeNode + sizeof(std::pair<const std::int32_t, std::int16_t>));
-}
 
 BoxTexts::BoxTexts(QLineEdit* rows, QLineEdit* columns)
     : BoxTexts(rows, columns, rows->text(), columns->text()) {}
@@ -148,7 +136,7 @@ void ContentsStep::Exchange() {
 std::size_t ContentsStep::Bytes() const {
     std::size_t bytes = sizeof(*this) + VectorBytes(grids_);
     for (const Kept& kept : grids_)
-        bytes += StoreBytes(*kept.contents);
+        bytes += sizeof(MemoryGrid) + kept.contents->StoreBytes();
     return bytes + (boxes_ ? boxes_->Bytes() : 0);
 }
 

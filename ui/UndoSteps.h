@@ -42,10 +42,6 @@ template <typename Step, typename... Args> std::unique_ptr<Step> MakeStep(Args&&
     }
 }
 
-// The bytes a store of cells holds: its rows, its cells and the texts too long to lie inside a
-// string, and its formats that differ from the grid's look.
-std::size_t StoreBytes(const MemoryGrid& store);
-
 // The texts of a grid's two size boxes.
 class BoxTexts {
 public:
