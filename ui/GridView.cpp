@@ -234,8 +234,8 @@ void GridView::WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& 
     model_->WriteBlock(top, left, block);
 }
 
-void GridView::WriteCells(std::vector<TextCell> cells) {
-    model_->WriteCells(std::move(cells));
+void GridView::WriteCells(const PlacedTexts& cells) {
+    model_->WriteCells(cells);
 }
 
 void GridView::ClearBlock(const CellRange& range) {

@@ -63,7 +63,7 @@ public:
     void WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block);
     // Writes cells sorted by row, then column, into cells that are empty (in each row, from
     // the first given to the last given), as one model change.
-    void WriteCells(std::vector<TextCell> cells);
+    void WriteCells(const PlacedTexts& cells);
     // Empties the cells of the block, as one model change.
     void ClearBlock(const CellRange& range);
     // Whether typing a character that can start a number reports typingStarted.

@@ -13,13 +13,6 @@ std::size_t HeapBytes(const std::string& text) {
     return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
 }
 
-std::size_t CellsBytes(const std::vector<TextCell>& cells) {
-    std::size_t bytes = cells.capacity() * sizeof(TextCell);
-    for (const TextCell& cell : cells)
-        bytes += HeapBytes(cell.text);
-    return bytes;
-}
-
 template <typename T> std::size_t VectorBytes(const std::vector<T>& values) {
     return values.capacity() * sizeof(T);
 }
@@ -50,22 +43,21 @@ void ForCellsIn(const MemoryGrid& store, const CellRange& range, Visit visit) {
     }
 }
 
-std::vector<TextCell> CellsIn(const MemoryGrid& store, const CellRange& range) {
-    std::vector<TextCell> cells;
+PlacedTexts CellsIn(const MemoryGrid& store, const CellRange& range) {
+    PlacedTexts cells;
     ForCellsIn(store, range, [&cells](std::int32_t row, std::int32_t col, std::string_view text) {
-        cells.push_back({row, col, std::string(text)});
+        cells.Add(row, col, text);
     });
     // Held for long: no room to grow.
-    cells.shrink_to_fit();
+    cells.ShrinkToFit();
     return cells;
 }
 
 // What CellsIn would hold.
 std::size_t CellsBytesIn(const MemoryGrid& store, const CellRange& range) {
     std::size_t bytes = 0;
-    const std::size_t inString = std::string().capacity();
-    ForCellsIn(store, range, [&](std::int32_t, std::int32_t, std::string_view text) {
-        bytes += sizeof(TextCell) + (text.size() > inString ? text.size() + 1 : 0);
+    ForCellsIn(store, range, [&bytes](std::int32_t, std::int32_t, std::string_view text) {
+        bytes += PlacedTexts::BytesFor(text);
     });
     return bytes;
 }
@@ -228,9 +220,9 @@ void RegionStep::Exchange() {
     const CellRange inside = BlockWithinBoth();
     if (inside.rows > 0 && inside.cols > 0)
         grid_.ClearBlock(inside);
-    grid_.WriteCells(std::move(held_.inBlock));
-    grid_.WriteCells(std::move(held_.below));
-    grid_.WriteCells(std::move(held_.beside));
+    grid_.WriteCells(held_.inBlock);
+    grid_.WriteCells(held_.below);
+    grid_.WriteCells(held_.beside);
     if (held_.formats)
         PutFormats(*now.formats, *held_.formats);
     if (boxes_)
@@ -241,8 +233,8 @@ void RegionStep::Exchange() {
 std::size_t RegionStep::Bytes() const {
     if (tooLarge_)
         return std::numeric_limits<std::size_t>::max();
-    std::size_t bytes = sizeof(*this) + CellsBytes(held_.inBlock) + CellsBytes(held_.below) +
-                        CellsBytes(held_.beside);
+    std::size_t bytes =
+        sizeof(*this) + held_.inBlock.Bytes() + held_.below.Bytes() + held_.beside.Bytes();
     if (held_.formats)
         bytes += VectorBytes(held_.formats->widths) + VectorBytes(held_.formats->heights) +
                  VectorBytes(held_.formats->alignments);

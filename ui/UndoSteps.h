@@ -127,9 +127,9 @@ private:
     struct State {
         std::int32_t rows = 0;
         std::int32_t cols = 0;
-        std::vector<TextCell> inBlock; // the block within both sizes
-        std::vector<TextCell> below;   // rows past both sizes' rows
-        std::vector<TextCell> beside;  // above those, columns past both sizes' columns
+        PlacedTexts inBlock; // the block within both sizes
+        PlacedTexts below;   // rows past both sizes' rows
+        PlacedTexts beside;  // above those, columns past both sizes' columns
         std::optional<Formats> formats;
     };
 

@@ -485,7 +485,7 @@ private slots:
     }
 
     // Pastes of a 10 x 100 block of long numbers over the block before: each step holds the
-    // block it replaced, about 140 KB (the first holds empty cells only). Under a limit the
+    // block it replaced, about 120 KB (the first holds empty cells only). Under a limit the
     // oldest steps are dropped until the rest fit; a step over the limit empties the history.
     void historyKeepsToItsByteLimit_data() {
         QTest::addColumn<int>("limit");
@@ -493,7 +493,7 @@ private slots:
         QTest::addColumn<int>("steps");
         QTest::addColumn<int>("digit");
         QTest::newRow("the default limit holds all four") << 0 << 4 << 4 << 0;
-        QTest::newRow("350 KB holds the newest two of four") << 350000 << 4 << 2 << 2;
+        QTest::newRow("300 KB holds the newest two of four") << 300000 << 4 << 2 << 2;
         QTest::newRow("a step over 100 KB empties the history") << 100000 << 2 << 0 << 2;
     }
     void historyKeepsToItsByteLimit() {
