@@ -180,6 +180,7 @@ public:
 
     const SparseValues<std::int32_t>& ColWidths() const { return widths_; }
     const SparseValues<std::int32_t>& RowHeights() const { return heights_; }
+    const SparseValues<std::int16_t>& ColAlignments() const { return alignments_; }
 
     std::int32_t Row() const override { return currentRow_; }
     std::int32_t Col() const override { return currentCol_; }

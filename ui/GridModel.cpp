@@ -131,6 +131,53 @@ void GridModel::WriteBlock(std::int32_t top, std::int32_t left, const CellBlock&
     BlockChanged(top, left, block.rows, block.cols);
 }
 
+void PlacedTexts::Add(std::int32_t row, std::int32_t col, std::string_view text) {
+    texts_.append(text);
+    places_.push_back({row, col, texts_.size()});
+}
+
+void PlacedTexts::ShrinkToFit() {
+    places_.shrink_to_fit();
+    texts_.shrink_to_fit();
+}
+
+std::string_view PlacedTexts::Text(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : places_[i - 1].end;
+    return std::string_view(texts_).substr(begin, places_[i].end - begin);
+}
+
+std::size_t PlacedTexts::Bytes() const {
+    const std::size_t inString = std::string().capacity();
+    return places_.capacity() * sizeof(Place) +
+           (texts_.capacity() > inString ? texts_.capacity() + 1 : 0);
+}
+
+void GridModel::WriteCells(const PlacedTexts& cells) {
+    if (cells.empty())
+        return;
+    std::int32_t left = cells.Col(0);
+    std::int32_t right = left;
+    std::vector<std::string> span;
+    for (std::size_t k = 0; k < cells.size();) {
+        const std::int32_t row = cells.Row(k);
+        std::size_t end = k;
+        while (end < cells.size() && cells.Row(end) == row)
+            ++end;
+        const std::int32_t first = cells.Col(k);
+        const std::int32_t last = cells.Col(end - 1);
+        left = std::min(left, first);
+        right = std::max(right, last);
+        // The cells between those given are empty, so writing them empty changes nothing.
+        span.assign(static_cast<std::size_t>(last - first + 1), std::string());
+        for (std::size_t i = k; i < end; ++i)
+            span[static_cast<std::size_t>(cells.Col(i) - first)] = cells.Text(i);
+        store_.WriteBlock(row, first, 1, last - first + 1, span);
+        k = end;
+    }
+    const std::int32_t top = cells.Row(0);
+    BlockChanged(top, left, cells.Row(cells.size() - 1) - top + 1, right - left + 1);
+}
+
 void GridModel::ClearBlock(std::int32_t top, std::int32_t left, std::int32_t rows,
                            std::int32_t cols) {
     store_.ClearBlock(top, left, rows, cols);

@@ -234,6 +234,10 @@ void GridView::WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& 
     model_->WriteBlock(top, left, block);
 }
 
+void GridView::WriteCells(const PlacedTexts& cells) {
+    model_->WriteCells(cells);
+}
+
 void GridView::ClearBlock(const CellRange& range) {
     model_->ClearBlock(range.top, range.left, range.rows, range.cols);
 }

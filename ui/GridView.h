@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/GridModel.h"
 #include "ui/Twips.h"
 
 #include "evaluate/CellBlock.h"
@@ -7,7 +8,6 @@
 
 #include <QTableView>
 
-class GridModel;
 class QHelpEvent;
 
 // A block of cells: rows x cols from (top, left).
@@ -61,6 +61,9 @@ public:
     // Writes a block with its top-left at (top, left), growing the grid to hold it; the grid
     // never shrinks. One model change, however large the block.
     void WriteBlock(std::int32_t top, std::int32_t left, const CellBlock& block);
+    // Writes cells sorted by row, then column, into cells that are empty (in each row, from
+    // the first given to the last given), as one model change.
+    void WriteCells(const PlacedTexts& cells);
     // Empties the cells of the block, as one model change.
     void ClearBlock(const CellRange& range);
     // Whether typing a character that can start a number reports typingStarted.

@@ -19,6 +19,26 @@ inline constexpr char kClearItem[] = "Clear";
 inline constexpr char kOpenItem[] = "Open...";
 inline constexpr char kSaveAsItem[] = "Save As...";
 
+// The grids' undo and redo items; each is followed by the name of its step when there is one.
+inline constexpr char kUndoItem[] = "Undo";
+inline constexpr char kRedoItem[] = "Redo";
+
+// An undo or a redo that finds no memory for what it puts back.
+inline constexpr char kStepNoMemory[] = "There Is Not Enough Memory To Take This Step";
+
+// The names of the steps of the history; {grid} is the operand, A or B.
+inline constexpr char kStepEditCell[] = "Edit Cell Of {grid}";
+inline constexpr char kStepResize[] = "Resize {grid}";
+inline constexpr char kStepPaste[] = "Paste Into {grid}";
+inline constexpr char kStepClear[] = "Clear Cells Of {grid}";
+inline constexpr char kStepOpen[] = "Open File Into {grid}";
+// An operation's step, in the order of the chooser's options.
+inline constexpr const char* kOperationSteps[] = {
+    "Move",      "Exchange Rows", "Exchange Columns", "Rotate Right", "Rotate Bottom",
+    "Transpose", "Add",           "Multiply",         "Trace",        "Determinant",
+    "Adjoint",   "Inverse",
+};
+
 // The file dialogs.
 inline constexpr char kOpenTitle[] = "Open Matrix";
 inline constexpr char kSaveAsTitle[] = "Save Matrix As";

@@ -3,6 +3,7 @@
 #include "ui/Captions.h"
 #include "ui/GridView.h"
 #include "ui/Twips.h"
+#include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
 #include "ui/fFunctions.h"
 
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -64,6 +66,8 @@ fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this), prog
 
 fLumetra::~fLumetra() {
     qApp->removeEventFilter(this);
+    // The history empties itself as it goes, after the menu items it would update.
+    history_.Stack().disconnect(this);
     delete chooser_.data();
 }
 
@@ -222,32 +226,44 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
     if (working_)
         return;
     const NumberFormat format = Format();
-    // Reads one size box and hands a valid count on; a box that is no number is emptied.
-    const auto apply = [&](QLineEdit* box, const char* notNumeric, const char* outOfRange,
-                           auto resize) {
+    // Reads one size box into a valid count; a box that is no number is emptied.
+    const auto count = [&](QLineEdit* box, const char* notNumeric,
+                           const char* outOfRange) -> std::optional<std::int32_t> {
         const auto value = ParseNumericText(box->text().toStdString(), format);
         if (!value) {
             box->clear();
             ShowErrorBox(messages_, notNumeric);
-            return;
+            return std::nullopt;
         }
         const double whole = RoundHalfEven(*value);
         if (whole < 1 || whole > kMaxGridCount) {
             ShowErrorBox(messages_, outOfRange);
-            return;
+            return std::nullopt;
         }
-        resize(static_cast<std::int32_t>(whole));
+        return static_cast<std::int32_t>(whole);
     };
     // The rows half and the columns half are independent: a refused rows box does not stop
     // the columns.
-    apply(rowsBox, wintext::kNumericRows, wintext::kRowsRange, [grid](std::int32_t rows) {
-        grid->SetRows(rows);
+    const auto rows = count(rowsBox, wintext::kNumericRows, wintext::kRowsRange);
+    const auto cols = count(columnsBox, wintext::kNumericColumns, wintext::kColumnsRange);
+    const std::int32_t rowsAfter = rows.value_or(grid->Rows());
+    const std::int32_t colsAfter = cols.value_or(grid->Cols());
+    const bool resized = rowsAfter != grid->Rows() || colsAfter != grid->Cols();
+    // Undone, the boxes show the size the grid gets back.
+    auto step = MakeStep<RegionStep>(
+        *grid, CellRange{0, 0, 0, 0}, rowsAfter, colsAfter, true,
+        BoxTexts(rowsBox, columnsBox, QString::number(grid->Rows()), QString::number(grid->Cols())),
+        history_.ByteLimit());
+    if (rows) {
+        grid->SetRows(*rows);
         FormatRows(*grid, grid->Rows());
-    });
-    apply(columnsBox, wintext::kNumericColumns, wintext::kColumnsRange, [grid](std::int32_t cols) {
-        grid->SetCols(cols);
+    }
+    if (cols) {
+        grid->SetCols(*cols);
         FormatColumns(*grid, grid->Cols());
-    });
+    }
+    if (resized)
+        history_.Push(StepName(wintext::kStepResize, *grid), std::move(step));
 }
 
 void fLumetra::ShowAbout() {

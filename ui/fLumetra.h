@@ -4,13 +4,16 @@
 #include "evaluate/Workbench.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgressBox.h"
+#include "ui/UndoHistory.h"
 #include "ui/fFunctions.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <variant>
+#include <vector>
 
 class GridView;
 class QAction;
@@ -19,6 +22,7 @@ class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class ContentsStep;
 
 // The main window: the operand grids A and B with their size boxes and "E" buttons, the result
 // grid R with its viewer box, the cell editors, the buttons and the menus. It is also the
@@ -32,6 +36,9 @@ public:
     CellGrid& GridA() override;
     CellGrid& GridB() override;
     CellGrid& GridR() override;
+    // While an operation's step is open, it keeps the grid's former store (contents is then
+    // left empty) and the boxes' former texts.
+    void ReplaceContents(CellGrid& grid, MemoryGrid& contents) override;
     void SetRowsAText(const std::string& text) override;
     void SetColumnsAText(const std::string& text) override;
     std::string ChooserText(ChooserBox box) override;
@@ -50,6 +57,9 @@ public:
     enum class FileDialog { Open, Save };
     using FileChooser = std::function<QString(FileDialog dialog, const QString& folder)>;
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
+    // The most bytes the history holds (tests set a small limit).
+    void SetUndoByteLimit(std::size_t bytes) { history_.SetByteLimit(bytes); }
 
 signals:
     // "Exit", "&Exit" or closing the window: the program ends.
@@ -113,6 +123,21 @@ private:
     void WritePastedBlock(EditorPair& pair, const BlockReading& read);
     void ClearBlock(GridView& grid);
 
+    // Undo and redo. The grids' menus show the names of the steps.
+    // An operation is about to run: what it writes into the grids through the workbench, until
+    // EndOperationStep, is one step named for it.
+    void BeginOperationStep(fFunctions::Option option);
+    // The operation has written all it will: its step joins the history if it wrote anything.
+    void EndOperationStep();
+    void Undo();
+    void Redo();
+    // Runs an undo or a redo; one that finds no memory gets a message box and empties the
+    // history.
+    void TakeStep(const std::function<void()>& take);
+    void ShowUndoState();
+    // A step's name, with the letter of the operand grid it changed.
+    QString StepName(const char* name, const GridView& grid) const;
+
     // File commands.
     QString ChooseFile(FileDialog dialog);
     void OpenFile(EditorPair& pair);
@@ -150,6 +175,11 @@ private:
     MessageBoxes messages_;
     ProgressBox progress_;
     FileChooser chooseFile_;
+    UndoHistory history_;
+    std::unique_ptr<ContentsStep> operationStep_;
+    QString operationName_;
+    std::vector<QAction*> undoItems_;
+    std::vector<QAction*> redoItems_;
     // A refused check keeps the focus in the editor; the mouse press that tried to move it, and
     // its release, then have no further effect.
     bool swallowPress_ = false;

@@ -1,8 +1,9 @@
-// The grids' context menus and block keys: copy a block as text, paste one into A or B, clear
-// one; open a file into A or B, save any grid.
+// The grids' context menus and block keys: undo and redo, copy a block as text, paste one into
+// A or B, clear one; open a file into A or B, save any grid.
 #include "ui/fLumetra.h"
 
 #include "ui/GridView.h"
+#include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
 
 #include "evaluate/CellBlock.h"
@@ -14,14 +15,17 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <variant>
 
 namespace {
 
 // A menu command that is also a key of the focused grid.
-void AddCommand(GridView* grid, QMenu* menu, const char* name, const char* text,
-                QKeySequence::StandardKey key, std::function<void()> run) {
+QAction* AddCommand(GridView* grid, QMenu* menu, const char* name, const char* text,
+                    QKeySequence::StandardKey key, std::function<void()> run) {
     auto* action = new QAction(text, grid);
     action->setObjectName(name);
     action->setShortcuts(key);
@@ -29,6 +33,7 @@ void AddCommand(GridView* grid, QMenu* menu, const char* name, const char* text,
     QObject::connect(action, &QAction::triggered, grid, std::move(run));
     grid->addAction(action);
     menu->addAction(action);
+    return action;
 }
 
 // Whether a text pasted into an open editor is meant as a block rather than as the cell's text:
@@ -68,6 +73,12 @@ void fLumetra::BuildGridCommands() {
         // A popup, not a modal loop: the window's events go on while the menu is open.
         connect(grid, &QWidget::customContextMenuRequested, menu,
                 [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+        // One history for the window: every grid's menu and keys step through all of it.
+        undoItems_.push_back(AddCommand(grid, menu, "aUndo", wintext::kUndoItem, QKeySequence::Undo,
+                                        [this] { Undo(); }));
+        redoItems_.push_back(AddCommand(grid, menu, "aRedo", wintext::kRedoItem, QKeySequence::Redo,
+                                        [this] { Redo(); }));
+        menu->addSeparator();
         AddCommand(grid, menu, "aCopy", wintext::kCopyItem, QKeySequence::Copy,
                    [this, grid] { CopyBlock(*grid, CopyForm::Tabs); });
         AddCommand(grid, menu, "aCopyAsMatrix", wintext::kCopyAsMatrixItem,
@@ -84,6 +95,12 @@ void fLumetra::BuildGridCommands() {
         AddCommand(grid, menu, "aSaveAs", wintext::kSaveAsItem, QKeySequence::SaveAs,
                    [this, grid] { SaveGridAs(*grid); });
     }
+    const QUndoStack* stack = &history_.Stack();
+    for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
+        connect(stack, changed, this, &fLumetra::ShowUndoState);
+    for (auto changed : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
+        connect(stack, changed, this, &fLumetra::ShowUndoState);
+    ShowUndoState();
 }
 
 void fLumetra::CopyBlock(const GridView& grid, CopyForm form) {
@@ -138,6 +155,15 @@ void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
         CloseEditor(pair);
     const std::int32_t rows = grid.Rows();
     const std::int32_t cols = grid.Cols();
+    const std::int32_t rowsAfter = std::max(rows, top + block.rows);
+    const std::int32_t colsAfter = std::max(cols, left + block.cols);
+    const bool grows = rowsAfter > rows || colsAfter > cols;
+    // A growth formats the grid and sets its size boxes; they come back with the former size.
+    std::optional<BoxTexts> boxes;
+    if (grows)
+        boxes.emplace(pair.rowsBox, pair.columnsBox);
+    auto step = MakeStep<RegionStep>(grid, CellRange{top, left, block.rows, block.cols}, rowsAfter,
+                                     colsAfter, grows, std::move(boxes), history_.ByteLimit());
     grid.WriteBlock(top, left, block);
     // A grown grid is formatted and its size boxes are set as its "E" button leaves them.
     if (grid.Rows() > rows)
@@ -149,10 +175,17 @@ void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
         pair.columnsBox->setText(QString::number(grid.Cols()));
     }
     grid.SelectBlock({top, left, block.rows, block.cols});
+    history_.Push(StepName(wintext::kStepPaste, grid), std::move(step));
 }
 
 void fLumetra::ClearBlock(GridView& grid) {
     if (working_)
         return;
-    grid.ClearBlock(grid.SelectedBlock());
+    const CellRange range = grid.SelectedBlock();
+    auto step = MakeStep<RegionStep>(grid, range, grid.Rows(), grid.Cols(), false, std::nullopt,
+                                     history_.ByteLimit());
+    grid.ClearBlock(range);
+    // Empty cells cleared change nothing.
+    if (!step || step->HoldsText())
+        history_.Push(StepName(wintext::kStepClear, grid), std::move(step));
 }

@@ -3,6 +3,8 @@
 
 #include "ui/GridView.h"
 #include "ui/Twips.h"
+#include "ui/UndoSteps.h"
+#include "ui/WindowTexts.h"
 
 #include "evaluate/GridExchange.h"
 #include "evaluate/Messages.h"
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -50,7 +53,15 @@ void fLumetra::OpenEditor(EditorPair& pair, const QString& typed) {
 bool fLumetra::ValidateEditor(EditorPair& pair) {
     const std::string text = pair.box->text().toStdString();
     if (IsNumericText(text, Format())) {
-        pair.grid->SetTextMatrix(pair.grid->Row(), pair.grid->Col(), text);
+        GridView& grid = *pair.grid;
+        const std::int32_t row = grid.Row();
+        const std::int32_t col = grid.Col();
+        // The same text stored again changes nothing and is no step.
+        if (grid.TextMatrix(row, col) != text) {
+            auto step = MakeStep<CellStep>(grid, row, col);
+            grid.SetTextMatrix(row, col, text);
+            history_.Push(StepName(wintext::kStepEditCell, grid), std::move(step));
+        }
         return true;
     }
     ShowErrorBox(messages_, msg::kNumericMatrix);

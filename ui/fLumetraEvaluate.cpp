@@ -31,8 +31,14 @@ void fLumetra::Evaluate() {
         return;
     cEvaluate evaluator(*this);
     const QScopedValueRollback<bool> working(working_, true);
+    // What the operation writes through the workbench is one step of the history; a refused
+    // or stopped operation writes nothing and adds none.
+    BeginOperationStep(*option);
     progress_.Start();
-    const auto finish = qScopeGuard([this] { progress_.Finish(); });
+    const auto finish = qScopeGuard([this] {
+        progress_.Finish();
+        EndOperationStep();
+    });
     using Option = fFunctions::Option;
     switch (*option) {
     case Option::Move:
@@ -84,14 +90,6 @@ CellGrid& fLumetra::GridB() {
 
 CellGrid& fLumetra::GridR() {
     return *mDataGridR_;
-}
-
-void fLumetra::SetRowsAText(const std::string& text) {
-    tRowsA_->setText(QString::fromStdString(text));
-}
-
-void fLumetra::SetColumnsAText(const std::string& text) {
-    tColumnsA_->setText(QString::fromStdString(text));
 }
 
 std::string fLumetra::ChooserText(ChooserBox box) {

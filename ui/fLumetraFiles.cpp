@@ -4,6 +4,7 @@
 
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
 
 #include "evaluate/GridExchange.h"
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 #include <string_view>
 #include <variant>
 
@@ -130,13 +132,16 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
     if (pair.box->isVisible())
         CloseEditor(pair);
     GridView& grid = *pair.grid;
-    grid.SetRows(block.rows);
-    grid.SetCols(block.cols);
-    grid.WriteBlock(0, 0, block);
-    FormatRows(grid, grid.Rows());
-    FormatColumns(grid, grid.Cols());
+    // The file's matrix is built apart and swapped in whole; the step keeps the former grid.
+    MemoryGrid contents = grid.NewContents(block.rows, block.cols);
+    contents.WriteBlock(0, 0, block.rows, block.cols, block.texts);
+    FormatGrid(contents, block.cols, block.rows);
+    auto step = std::make_unique<ContentsStep>();
+    step->KeepBoxes(pair.rowsBox, pair.columnsBox);
+    step->Replace(grid, contents);
     pair.rowsBox->setText(QString::number(grid.Rows()));
     pair.columnsBox->setText(QString::number(grid.Cols()));
+    history_.Push(StepName(wintext::kStepOpen, grid), std::move(step));
 }
 
 void fLumetra::SaveGridAs(const GridView& grid) {

@@ -385,12 +385,14 @@ private slots:
         QCOMPARE(f.grid("mDataGridA")->Row(), 0);
     }
 
-    // R holds results: its menu copies and saves only, and a paste on it changes nothing.
+    // R holds results: its menu undoes, copies and saves only, and a paste on it changes nothing.
     void menusOfTheGrids_data() {
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("items");
-        const QStringList copies{"aCopy Copy", "aCopyAsMatrix Copy As Matrix"};
+        // The history is empty: the items name no step. A separator follows them.
+        const QStringList copies{"aUndo Undo", "aRedo Redo", " ", "aCopy Copy",
+                                 "aCopyAsMatrix Copy As Matrix"};
         const QStringList operand{"aPaste Paste", "aClear Clear", "aOpen Open...",
                                   "aSaveAs Save As..."};
         QTest::newRow("A") << "mDataGridA"

@@ -93,6 +93,10 @@ private slots:
         QTest::newRow("a copy too large")
             << msg::kCopyTooLarge << msg::kTitleError << "The Selection Is Too Large To Copy"
             << "Error";
+        QTest::newRow("an undo or redo beyond the memory")
+            << wintext::kStepNoMemory << msg::kTitleError
+            << "There Is Not Enough Memory To Take This Step"
+            << "Error";
         QTest::newRow("a file that cannot be read")
             << msg::kFileCannotRead << msg::kTitleError << "Cannot Read The File {file}"
             << "Error";
