@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The micro-kernels of the blocked elimination, apart from the driver in DeterminantBlocked.cpp
-// that factors the panels, packs them and shares the trailing updates.
+// The micro-kernels of the elimination, apart from their drivers: DeterminantBlocked.cpp, which
+// factors the panels, packs them and shares the trailing updates, and EliminationSteps.cpp, which
+// eliminates the small blocks of the cofactors' minors in place.
 namespace kernel::elimination {
 
 // One tile of the trailing block is kRows x kCols elements: 12 registers of four doubles in the
@@ -25,5 +26,23 @@ void SubtractTileSse2(const double* f, const double* u, std::int32_t depth, doub
 // The same steps with four doubles at a time; only for a CPU where HasAvx2() holds.
 void SubtractTileAvx2(const double* f, const double* u, std::int32_t depth, double* r,
                       std::size_t rStride);
+
+// The most steps that one pass over a row takes: one row in registers, the pivot rows streaming
+// past it, and their factors in registers beside it.
+constexpr std::int32_t kMostRowSteps = 8;
+
+// x[c] = x[c] - f[0] * u[c], then x[c] = x[c] - f[1] * u[stride + c], and so on for `steps`
+// pivot rows u, u + stride, ... (1 <= steps <= kMostRowSteps), for c from 0 to len - 1: every
+// element takes the steps in their order, each product and each difference rounded.
+using RowSteps = void (*)(double* x, const double* u, std::ptrdiff_t stride, const double* f,
+                          std::int32_t steps, std::int32_t len);
+
+// With pairs of doubles (SSE2), which every x86-64 CPU has.
+void SubtractRowStepsSse2(double* x, const double* u, std::ptrdiff_t stride, const double* f,
+                          std::int32_t steps, std::int32_t len);
+
+// With four doubles at a time; only for a CPU where HasAvx2() holds.
+void SubtractRowStepsAvx2(double* x, const double* u, std::ptrdiff_t stride, const double* f,
+                          std::int32_t steps, std::int32_t len);
 
 } // namespace kernel::elimination

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "evaluate/DoubleMatrix.h"
+#include "evaluate/kernels/Elimination.h"
+#include "evaluate/kernels/ShareWork.h"
+
+#include <optional>
+
+namespace kernel {
+
+// The cofactors of a square matrix of at least 2 rows, bit for bit those of its minors'
+// own eliminations, with the steps that the minors have in common taken once. The elimination
+// of minor (i, j) begins like that of A for its steps below min(i, j), and like that of A
+// without row i (when i <= j) or of A without column j (when i > j) for its steps below
+// max(i, j): these 2n - 1 eliminations, the chains, are carried once each, and every minor
+// finishes from a copy of its chain's state. The work is shared among up to `threads` threads
+// with ShareWork; keepGoing hears the progress on the calling thread, the share done weighed by
+// the work of each part. options.threads is not read.
+std::optional<DoubleMatrix> CofactorsByChains(const DoubleMatrix& a, const KeepGoing& keepGoing,
+                                              unsigned threads, const CofactorOptions& options);
+
+} // namespace kernel
