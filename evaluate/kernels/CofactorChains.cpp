@@ -133,13 +133,6 @@ struct Blocks {
     std::vector<double> values;
 };
 
-// The blocks of a piece that a later piece took from the chain first.
-struct Parked {
-    std::atomic<bool> claimed{false};
-    bool filled = false;
-    Blocks blocks;
-};
-
 // The elimination of A without one row (for the minors (removed, j), j >= removed) or without
 // one column (for the minors (i, removed), i > removed), carried forward under its mutex by the
 // pieces of work, in order, as they take their minors' blocks.
@@ -153,7 +146,8 @@ struct Chain {
     // The updates of each piece, its minors' own and the chain's steps it takes, and of all.
     std::vector<double> pieceCost;
     double cost = 0.0;
-    std::unique_ptr<Parked[]> parked; // one per piece
+    // The blocks of each piece that a later piece took from the chain first, until it comes.
+    std::unique_ptr<Blocks[]> parked;
 
     std::mutex mutex;
     // The rows and columns from `origin` on, before step `at` (-1 before the start).
@@ -248,23 +242,19 @@ void TakeBlock(const Chain& chain, std::int32_t n, const MinorTask& task, Blocks
     used = need;
 }
 
-// Carries the chain through the minors of one piece, giving their blocks to `blocks` when
-// there is someone to take them.
-void TakePiece(Chain& chain, const Trunk& trunk, std::int32_t piece, Blocks* blocks) {
+// Carries the chain through the minors of one piece, giving their blocks to `blocks`.
+void TakePiece(Chain& chain, const Trunk& trunk, std::int32_t piece, Blocks& blocks) {
     if (chain.at < 0)
         Start(chain, trunk);
     const std::int32_t begin = chain.cuts[static_cast<std::size_t>(piece)];
     const std::int32_t end = chain.cuts[static_cast<std::size_t>(piece) + 1];
-    if (blocks)
-        blocks->start.assign(static_cast<std::size_t>(end - begin), -1);
+    blocks.start.assign(static_cast<std::size_t>(end - begin), -1);
     std::size_t used = 0;
     for (std::int32_t k = begin; k < end; ++k) {
         const MinorTask& task = chain.minors[static_cast<std::size_t>(k)];
         Advance(chain, trunk, task.from);
-        if (blocks) {
-            blocks->start[static_cast<std::size_t>(k - begin)] = chain.at;
-            TakeBlock(chain, trunk.n, task, *blocks, used);
-        }
+        blocks.start[static_cast<std::size_t>(k - begin)] = chain.at;
+        TakeBlock(chain, trunk.n, task, blocks, used);
     }
 }
 
@@ -286,30 +276,23 @@ struct Shared {
 void RunPiece(const Shared& shared, std::size_t item, Worker& worker) {
     const auto [index, piece] = shared.order[item];
     Chain& chain = shared.chains[static_cast<std::size_t>(index)];
-    Parked& mine = chain.parked[static_cast<std::size_t>(piece)];
-    mine.claimed.store(true);
     bool fromChain = false;
     {
         const std::lock_guard<std::mutex> lock(chain.mutex);
         if (chain.failed) {
             // The minors are formed from copies; an exception is on its way to the caller.
         } else if (piece < chain.nextPiece) {
-            // A later piece came first; it left the blocks if it saw this one under way.
-            if (mine.filled) {
-                std::swap(worker.blocks, mine.blocks);
-                mine.blocks = Blocks();
-                fromChain = true;
-            }
+            // A later piece came first and left this one's blocks.
+            Blocks& mine = chain.parked[static_cast<std::size_t>(piece)];
+            std::swap(worker.blocks, mine);
+            mine = Blocks();
+            fromChain = true;
         } else {
             try {
                 for (std::int32_t p = chain.nextPiece; p <= piece; ++p) {
-                    Parked& other = chain.parked[static_cast<std::size_t>(p)];
-                    Blocks* to = p == piece             ? &worker.blocks
-                                 : other.claimed.load() ? &other.blocks
-                                                        : nullptr;
+                    Blocks& to =
+                        p == piece ? worker.blocks : chain.parked[static_cast<std::size_t>(p)];
                     TakePiece(chain, shared.trunk, p, to);
-                    if (to && p != piece)
-                        other.filled = true;
                 }
                 chain.nextPiece = piece + 1;
                 if (chain.nextPiece == chain.Pieces())
@@ -395,7 +378,7 @@ void MakeChains(const Trunk& trunk, std::vector<Chain>& chains) {
             }
         }
         chain.cuts.push_back(static_cast<std::int32_t>(chain.minors.size()));
-        chain.parked = std::make_unique<Parked[]>(static_cast<std::size_t>(chain.Pieces()));
+        chain.parked = std::make_unique<Blocks[]>(static_cast<std::size_t>(chain.Pieces()));
     };
     for (std::int32_t i = 0; i < n; ++i) {
         make(true, i);
