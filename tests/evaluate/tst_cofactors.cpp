@@ -1,3 +1,4 @@
+#include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/Elimination.h"
 #include "support/Bits.h"
 #include "support/RandomMatrix.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -136,8 +138,8 @@ DoubleMatrix Make(Kind kind, int n, RandomEngine& engine) {
     case Kind::InfinityAndNaN: {
         DoubleMatrix a = UniformMatrix(n, n, engine, -10.0, 10.0);
         const double specials[] = {std::numeric_limits<double>::infinity(),
-                                   -std::numeric_limits<double>::infinity(), MachineNaN(),
-                                   1e300, -1e300};
+                                   -std::numeric_limits<double>::infinity(), MachineNaN(), 1e300,
+                                   -1e300};
         std::uniform_int_distribution<int> cell(0, n - 1);
         for (double special : specials)
             a(cell(engine), cell(engine)) = special;
@@ -173,12 +175,6 @@ const char* Name(Kind kind) {
     return "";
 }
 
-// The plain loop: every minor copied and eliminated on its own.
-DoubleMatrix Plain(const DoubleMatrix& a) {
-    DoubleMatrix work;
-    return kernel::Cofactors(a, work);
-}
-
 QByteArray FirstDifference(const DoubleMatrix& got, const DoubleMatrix& expected) {
     for (int i = 0; i < got.rows(); ++i)
         for (int j = 0; j < got.cols(); ++j)
@@ -189,77 +185,166 @@ QByteArray FirstDifference(const DoubleMatrix& got, const DoubleMatrix& expected
     return "none";
 }
 
-const Kind kKinds[] = {Kind::Reals,        Kind::WideRange,   Kind::SmallWholeNumbers,
-                       Kind::ZeroCorner,   Kind::ZeroColumn,  Kind::ZeroRow, Kind::RepeatedRow,
-                       Kind::SingularLeadingBlock, Kind::SignedZeros, Kind::InfinityAndNaN};
+const Kind kKinds[] = {
+    Kind::Reals,       Kind::WideRange,     Kind::SmallWholeNumbers, Kind::ZeroCorner,
+    Kind::ZeroColumn,  Kind::ZeroRow,       Kind::RepeatedRow,       Kind::SingularLeadingBlock,
+    Kind::SignedZeros, Kind::InfinityAndNaN};
+
+// Every way the kernel may be run: each number of threads takes the chains in another order
+// and interleaving, and the SSE2 rows must give what the AVX2 rows give.
+std::vector<kernel::CofactorOptions> AllRuns() {
+    std::vector<kernel::CofactorOptions> runs = {kernel::CofactorOptions{}};
+    for (unsigned threads = 1; threads <= 6; ++threads)
+        for (bool avx2 : {true, false})
+            if (avx2 || kernel::HasAvx2())
+                runs.push_back({.threads = threads, .avx2 = avx2});
+    return runs;
+}
+
+QByteArray Describe(const kernel::CofactorOptions& options) {
+    return QByteArray::number(options.threads) + " threads" +
+           (options.avx2 && kernel::HasAvx2() ? ", AVX2" : ", SSE2");
+}
+
+// Whether every run gives the cofactors of the plain transcription, bit for bit.
+void CheckAllRuns(const DoubleMatrix& a, const DoubleMatrix& expected) {
+    for (const kernel::CofactorOptions& options : AllRuns()) {
+        const auto c = kernel::CofactorsShared(a, {}, options);
+        QVERIFY(c);
+        QVERIFY2(SameBits(*c, expected), Describe(options) + ": " + FirstDifference(*c, expected));
+    }
+}
+
+// Where a zero pivot is made to stand.
+enum class Zero {
+    Trunk,       // step k of A itself, and so of every minor that keeps rows and columns 0..k
+    RowChain,    // step k of A without a row i from 1 to k, not of A
+    ColumnChain, // step k of A without a column j from 1 to k, not of A
+};
+
+// Row `to` takes the elements of row 0 in columns 0 to `last`: step 0 leaves exact zeros there,
+// which the steps up to `last` keep.
+DoubleMatrix RepeatRowStart(DoubleMatrix a, int to, int last) {
+    for (int j = 0; j <= last; ++j)
+        a(to, j) = a(0, j);
+    return a;
+}
+
+DoubleMatrix Transposed(const DoubleMatrix& a) {
+    DoubleMatrix t(a.cols(), a.rows());
+    for (int i = 0; i < a.rows(); ++i)
+        for (int j = 0; j < a.cols(); ++j)
+            t(j, i) = a(i, j);
+    return t;
+}
+
+// The pivot of step k is exactly zero, with nonzero elements right of it, in the elimination
+// that `zero` names: in A, row k repeats the start of row 0; without row i <= k, row k + 1 is
+// the pivot row of step k, and it repeats the start of row 0; columns likewise.
+DoubleMatrix ZeroPivot(Zero zero, int n, int k, std::uint64_t seed) {
+    RandomEngine engine(seed);
+    const DoubleMatrix a = WholeNumberMatrix(n, n, engine, 1, 9);
+    switch (zero) {
+    case Zero::Trunk:
+        if (k == 0) {
+            DoubleMatrix z = a;
+            z(0, 0) = 0.0;
+            return z;
+        }
+        return RepeatRowStart(a, k, k);
+    case Zero::RowChain:
+        return RepeatRowStart(a, k + 1, k);
+    case Zero::ColumnChain:
+        return Transposed(RepeatRowStart(Transposed(a), k + 1, k));
+    }
+    return a;
+}
+
+const char* Name(Zero zero) {
+    switch (zero) {
+    case Zero::Trunk:
+        return "A";
+    case Zero::RowChain:
+        return "A without a row";
+    case Zero::ColumnChain:
+        return "A without a column";
+    }
+    return "";
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Zero)
 
 class CofactorsTest : public QObject {
     Q_OBJECT
 private slots:
-    void matchesPlainLoop_data();
-    void matchesPlainLoop();
-    void matchesPlainRecursion();
+    void matchesPlainTranscription_data();
+    void matchesPlainTranscription();
+    void zeroPivotInSharedSteps_data();
+    void zeroPivotInSharedSteps();
     void reportsStartAndEnd_data();
     void reportsStartAndEnd();
+    void reportsOftenOnOneThread();
     void stops_data();
     void stops();
     void failedAllocationReachesCaller_data();
     void failedAllocationReachesCaller();
 };
 
-void CofactorsTest::matchesPlainLoop_data() {
+void CofactorsTest::matchesPlainTranscription_data() {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("n");
-    for (int n : {1, 2, 3, 5, 17, 24, 25, 31, 40})
+    // Sizes on both sides of the edges: the rows' panels of 8 steps and their lanes of 4 and
+    // 8, the trunk's kept states every ceil(n / 24) steps (24 | 25, 48 | 49), and the size
+    // from which the work is shared (24).
+    for (int n : {1, 2, 3, 4, 5, 8, 9, 10, 16, 17, 23, 24, 25, 31, 48, 49})
         for (Kind kind : kKinds)
             QTest::addRow("%s, %d x %d", Name(kind), n, n) << kind << n;
-    // The largest size for a few kinds only: the plain loop takes about a second for each.
+    // The largest sizes for a few kinds only: the transcription takes about a second for each.
     for (Kind kind : {Kind::Reals, Kind::SmallWholeNumbers, Kind::SingularLeadingBlock})
         QTest::addRow("%s, 80 x 80", Name(kind)) << kind << 80;
+    QTest::addRow("%s, 73 x 73", Name(Kind::SignedZeros)) << Kind::SignedZeros << 73;
 }
 
-void CofactorsTest::matchesPlainLoop() {
+void CofactorsTest::matchesPlainTranscription() {
     QFETCH(Kind, kind);
     QFETCH(int, n);
     RandomEngine engine(static_cast<std::uint64_t>(1000 * n + static_cast<int>(kind)));
     const DoubleMatrix a = Make(kind, n, engine);
-    const DoubleMatrix expected = Plain(a);
-    // Each number of threads takes the chains in another order and interleaving.
-    for (unsigned threads = 1; threads <= 6; ++threads) {
-        const auto c = kernel::CofactorsShared(a, {}, kernel::CofactorOptions{threads});
-        QVERIFY(c);
-        QVERIFY2(SameBits(*c, expected),
-                 QByteArray::number(threads) + " threads: " + FirstDifference(*c, expected));
-    }
-    const auto chosen = kernel::CofactorsShared(a, {});
-    QVERIFY(chosen);
-    QVERIFY2(SameBits(*chosen, expected), FirstDifference(*chosen, expected));
+    reference::Elimination ref;
+    CheckAllRuns(a, ref.Cofactors(a));
 }
 
-void CofactorsTest::matchesPlainRecursion() {
-    // The plain loop shares its elimination with the chains; the reference recursion does not.
-    reference::Elimination ref;
-    RandomEngine engine(4242);
-    int index = 0;
-    for (int n : {2, 3, 4, 6, 9, 13, 20}) {
-        for (Kind kind : kKinds) {
-            const DoubleMatrix a = Make(kind, n, engine);
-            const auto c = kernel::CofactorsShared(a, {}, kernel::CofactorOptions{3});
-            QVERIFY(c);
-            const DoubleMatrix expected = ref.Cofactors(a);
-            QVERIFY2(SameBits(*c, expected), QByteArray(Name(kind)) + " " +
-                                                 QByteArray::number(n) + ": " +
-                                                 FirstDifference(*c, expected));
-            ++index;
+void CofactorsTest::zeroPivotInSharedSteps_data() {
+    QTest::addColumn<Zero>("zero");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    for (int n : {3, 4, 9, 26, 41}) {
+        // The first step, the second, a middle one, the minors' last step and A's last step.
+        for (int k : {0, 1, n / 2, n - 3, n - 2}) {
+            for (Zero zero : {Zero::Trunk, Zero::RowChain, Zero::ColumnChain}) {
+                // A chain's own step k leaves out a row or a column before it: k >= 1.
+                if (k < 0 || (k == 0 && zero != Zero::Trunk))
+                    continue;
+                QTest::addRow("in %s, step %d of %d x %d", Name(zero), k, n, n) << zero << n << k;
+            }
         }
     }
-    // The minors really reach the rotations and the singular blocks.
-    QVERIFY(ref.rotations > 5000);
-    QVERIFY(ref.singularBlocks > 200);
+}
+
+void CofactorsTest::zeroPivotInSharedSteps() {
+    QFETCH(Zero, zero);
+    QFETCH(int, n);
+    QFETCH(int, k);
+    const DoubleMatrix a = ZeroPivot(zero, n, k, static_cast<std::uint64_t>(100 * n + k));
+    reference::Elimination ref;
+    const DoubleMatrix expected = ref.Cofactors(a);
+    // Some minors really meet the zero pivot and rotate; at A's last step no minor has one.
+    if (k < n - 2)
+        QVERIFY(ref.rotations > 0);
+    CheckAllRuns(a, expected);
 }
 
 void CofactorsTest::reportsStartAndEnd_data() {
@@ -289,22 +374,58 @@ void CofactorsTest::reportsStartAndEnd() {
     QVERIFY(std::is_sorted(reported.begin(), reported.end()));
 }
 
+void CofactorsTest::reportsOftenOnOneThread() {
+    // On the calling thread alone the progress comes from the work itself, not from a thread
+    // that watches it: with no wait between reports, every piece of work reports.
+    const int n = 60;
+    const DoubleMatrix a = UniformMatrix(n, n, 7);
+    std::vector<double> reported;
+    const auto c =
+        kernel::CofactorsShared(a,
+                                [&](double done) {
+                                    reported.push_back(done);
+                                    return true;
+                                },
+                                {.threads = 1, .reportEvery = std::chrono::milliseconds(0)});
+    QVERIFY(c);
+    reference::Elimination ref;
+    QVERIFY(SameBits(*c, ref.Cofactors(a)));
+    QCOMPARE(reported.front(), 0.0);
+    QCOMPARE(reported.back(), 1.0);
+    QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+    // The trunk's steps and the pieces each report, and the share moves all along the way.
+    QVERIFY2(reported.size() > 200, QByteArray::number(qsizetype(reported.size())));
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        const auto inside = std::count_if(reported.begin(), reported.end(), [&](double done) {
+            return done > 0.1 * tenth && done < 0.1 * (tenth + 1);
+        });
+        QVERIFY2(inside >= 5, QByteArray::number(tenth));
+    }
+}
+
 void CofactorsTest::stops_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<unsigned>("threads");
+    QTest::addColumn<int>("everyMs");
     QTest::addColumn<int>("stopAt");
     for (unsigned threads : {1u, 3u}) {
-        QTest::addRow("at the start, %u threads", threads) << 60 << threads << 1;
-        QTest::addRow("at the second report, %u threads", threads) << 60 << threads << 2;
-        QTest::addRow("at the third report, %u threads", threads) << 120 << threads << 3;
-        QTest::addRow("at the end, %u threads", threads) << 60 << threads << 1000;
+        QTest::addRow("at the start, %u threads", threads) << 60 << threads << 50 << 1;
+        QTest::addRow("at the second report, %u threads", threads) << 60 << threads << 50 << 2;
+        QTest::addRow("at the third report, %u threads", threads) << 120 << threads << 50 << 3;
+        QTest::addRow("at the end, %u threads", threads) << 60 << threads << 50 << 1000000;
+        // Reports without a wait between them reach every part of the work: the trunk's steps
+        // first, then the pieces.
+        for (int stopAt : {2, 10, 40, 100, 300, 1000})
+            QTest::addRow("at report %d of many, %u threads", stopAt, threads)
+                << 60 << threads << 0 << stopAt;
     }
-    QTest::addRow("1 x 1 at the end") << 1 << 1u << 1000;
+    QTest::addRow("1 x 1 at the end") << 1 << 1u << 50 << 1000000;
 }
 
 void CofactorsTest::stops() {
     QFETCH(int, n);
     QFETCH(unsigned, threads);
+    QFETCH(int, everyMs);
     QFETCH(int, stopAt);
     const DoubleMatrix a = UniformMatrix(n, n, 5);
     int asked = 0;
@@ -318,12 +439,11 @@ void CofactorsTest::stops() {
             answeredFalse = ++asked >= stopAt || done == 1.0;
             return !answeredFalse;
         },
-        kernel::CofactorOptions{threads});
+        {.threads = threads, .reportEvery = std::chrono::milliseconds(everyMs)});
     QVERIFY(!c);
     QVERIFY(answeredFalse);
     QVERIFY(!askedAfterFalse);
 }
-
 void CofactorsTest::failedAllocationReachesCaller_data() {
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<double>("share");
@@ -341,8 +461,9 @@ void CofactorsTest::failedAllocationReachesCaller() {
     QFETCH(double, share);
     RandomEngine engine(17);
     const DoubleMatrix a = Make(Kind::SmallWholeNumbers, 30, engine);
-    const DoubleMatrix expected = Plain(a);
-    const kernel::CofactorOptions options{threads};
+    reference::Elimination ref;
+    const DoubleMatrix expected = ref.Cofactors(a);
+    const kernel::CofactorOptions options{.threads = threads};
 
     constexpr long kMany = 1L << 40;
     gAllocationsUntilFailure.store(kMany);
