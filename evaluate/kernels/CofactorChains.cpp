@@ -454,6 +454,18 @@ private:
 
 } // namespace
 
+std::uint64_t ChainsWorkingBytes(std::int32_t n, unsigned threads) {
+    const std::int32_t every = (n + kKeptPerRow - 1) / kKeptPerRow;
+    // The trunk's matrix and its kept states.
+    std::uint64_t doubles = Size(n, n);
+    for (std::int32_t s = 0; s < n - 1; s += every)
+        doubles += Size(n - s, n - s);
+    // Each thread: about two chains under way, its own blocks and those parked for it, and a
+    // minor of its own.
+    const std::uint64_t perThread = (2 + 2 * kMostMinorsPerPiece + 1) * Size(n, n);
+    return (doubles + perThread * std::max(1u, threads)) * sizeof(double);
+}
+
 std::optional<DoubleMatrix> CofactorsByChains(const DoubleMatrix& a, const KeepGoing& keepGoing,
                                               unsigned threads, const CofactorOptions& options) {
     const std::int32_t n = a.rows();

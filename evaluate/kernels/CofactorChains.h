@@ -4,6 +4,7 @@
 #include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/ShareWork.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace kernel {
@@ -18,5 +19,9 @@ namespace kernel {
 // the work of each part. options.threads is not read.
 std::optional<DoubleMatrix> CofactorsByChains(const DoubleMatrix& a, const KeepGoing& keepGoing,
                                               unsigned threads, const CofactorOptions& options);
+
+// About the most bytes that CofactorsByChains takes beside a and its result: the trunk's
+// states, and for each thread the chains under way and the blocks of its pieces.
+std::uint64_t ChainsWorkingBytes(std::int32_t n, unsigned threads);
 
 } // namespace kernel

@@ -35,21 +35,34 @@ DoubleMatrix Cofactors(const DoubleMatrix& a, DoubleMatrix& work) {
     return c;
 }
 
+namespace {
+
+// The threads the cofactors of an n x n matrix take when the options leave it open.
+unsigned CofactorThreads(std::int32_t n, unsigned asked) {
+    // Below this size the whole work takes well under a millisecond.
+    constexpr std::int32_t kSharedFrom = 24;
+    // Beyond this many threads the cofactors of the largest matrices gain little more.
+    constexpr unsigned kMostThreads = 16;
+    if (asked != 0)
+        return asked;
+    return n < kSharedFrom ? 1u : std::min(UsableCores(), kMostThreads);
+}
+
+} // namespace
+
 std::optional<DoubleMatrix> CofactorsShared(const DoubleMatrix& a, const KeepGoing& keepGoing) {
     return CofactorsShared(a, keepGoing, CofactorOptions{});
+}
+
+std::uint64_t CofactorsWorkingBytes(std::int32_t n) {
+    return n < 2 ? 0 : ChainsWorkingBytes(n, CofactorThreads(n, 0));
 }
 
 std::optional<DoubleMatrix> CofactorsShared(const DoubleMatrix& a, const KeepGoing& keepGoing,
                                             const CofactorOptions& options) {
     const std::int32_t n = a.rows();
     assert(n >= 1 && a.cols() == n);
-    // Below this size the whole work takes well under a millisecond.
-    constexpr std::int32_t kSharedFrom = 24;
-    // Beyond this many threads the cofactors of the largest matrices gain little more.
-    constexpr unsigned kMostThreads = 16;
-    unsigned threads = options.threads;
-    if (threads == 0)
-        threads = n < kSharedFrom ? 1u : std::min(UsableCores(), kMostThreads);
+    const unsigned threads = CofactorThreads(n, options.threads);
     if (n == 1) {
         // The minor of a 1 x 1 matrix is empty, and the empty determinant is 1.
         DoubleMatrix c(1, 1, 1.0);

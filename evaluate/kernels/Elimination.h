@@ -40,6 +40,9 @@ std::optional<DoubleMatrix> CofactorsShared(const DoubleMatrix& a, const KeepGoi
 std::optional<DoubleMatrix> CofactorsShared(const DoubleMatrix& a, const KeepGoing& keepGoing,
                                             const CofactorOptions& options);
 
+// About the most bytes that CofactorsShared takes beside its matrix and its result.
+std::uint64_t CofactorsWorkingBytes(std::int32_t n);
+
 // The transpose of the cofactors: the adjoint.
 DoubleMatrix AdjointFromCofactors(const DoubleMatrix& cofactors);
 
