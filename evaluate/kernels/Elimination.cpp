@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -39,13 +40,19 @@ namespace {
 
 // The threads the cofactors of an n x n matrix take when the options leave it open.
 unsigned CofactorThreads(std::int32_t n, unsigned asked) {
-    // Below this size the whole work takes well under a millisecond.
-    constexpr std::int32_t kSharedFrom = 24;
     // Beyond this many threads the cofactors of the largest matrices gain little more.
     constexpr unsigned kMostThreads = 16;
+    // Updates one thread does in the time it takes to start another and hand it its first
+    // pieces (about 40 us, measured); work of u updates gains from about sqrt(u / kStartCost)
+    // threads.
+    constexpr double kStartCost = 1.5e5;
     if (asked != 0)
         return asked;
-    return n < kSharedFrom ? 1u : std::min(UsableCores(), kMostThreads);
+    // The minors' own eliminations, about n^5 / 30 updates, outweigh the chains' steps.
+    const double x = n;
+    const double updates = x * x * x * x * x / 30.0;
+    const auto worth = static_cast<unsigned>(std::sqrt(updates / kStartCost));
+    return std::clamp(worth, 1u, std::min(UsableCores(), kMostThreads));
 }
 
 } // namespace
