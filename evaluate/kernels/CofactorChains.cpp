@@ -260,7 +260,7 @@ void TakePiece(Chain& chain, const Trunk& trunk, std::int32_t piece, Blocks& blo
 
 struct Worker {
     Blocks blocks;
-    std::vector<unsigned char> flipped;
+    BlockScratch scratch;
     DoubleMatrix minor;
 };
 
@@ -316,7 +316,7 @@ void RunPiece(const Shared& shared, std::size_t item, Worker& worker) {
             const std::int32_t start = worker.blocks.start[static_cast<std::size_t>(k - begin)];
             const std::int32_t m = n - 1 - start;
             double d = BlockDeterminant(shared.trunk.subtract, worker.blocks.values.data() + offset,
-                                        m, m, worker.flipped);
+                                        m, m, worker.scratch);
             offset += Size(m, m);
             // The pivots of the steps before the block, from the last one backwards, as the
             // minor's own elimination multiplies them.
@@ -327,7 +327,7 @@ void RunPiece(const Shared& shared, std::size_t item, Worker& worker) {
             const double sign = (task.row + task.col) % 2 == 0 ? 1.0 : -1.0;
             value = sign * d;
         } else {
-            value = CofactorFromCopy(shared.trunk.subtract, shared.a, worker.minor, worker.flipped,
+            value = CofactorFromCopy(shared.trunk.subtract, shared.a, worker.minor, worker.scratch,
                                      task.row, task.col);
         }
         shared.c(task.row, task.col) = value;

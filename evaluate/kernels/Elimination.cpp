@@ -14,9 +14,9 @@ namespace kernel {
 double Determinant(DoubleMatrix& w, std::int32_t n, std::int32_t k) {
     assert(w.rows() == n + 1 && w.cols() == n + 1 && k >= 0 && k <= n);
     const std::int32_t first = n - k;
-    std::vector<unsigned char> flipped;
+    BlockScratch scratch;
     return BlockDeterminant(ChosenRowSteps(true), w.rowData(first) + first, w.cols(), k + 1,
-                            flipped);
+                            scratch);
 }
 
 DoubleMatrix Cofactors(const DoubleMatrix& a, DoubleMatrix& work) {
@@ -29,10 +29,10 @@ DoubleMatrix Cofactors(const DoubleMatrix& a, DoubleMatrix& work) {
         return c;
     }
     const elimination::RowSteps subtract = ChosenRowSteps(true);
-    std::vector<unsigned char> flipped;
+    BlockScratch scratch;
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = 0; j < n; ++j)
-            c(i, j) = CofactorFromCopy(subtract, a, work, flipped, i, j);
+            c(i, j) = CofactorFromCopy(subtract, a, work, scratch, i, j);
     return c;
 }
 

@@ -59,12 +59,14 @@ template <std::int32_t Steps>
 __attribute__((target("avx2"))) void SubtractRows(double* x, const double* u, std::ptrdiff_t stride,
                                                   const double* f, std::int32_t len) {
     __m256d ff[Steps];
+#pragma GCC unroll 8
     for (std::int32_t s = 0; s < Steps; ++s)
         ff[s] = _mm256_set1_pd(f[s]);
     std::int32_t c = 0;
     for (; c + 8 <= len; c += 8) {
         __m256d a = _mm256_loadu_pd(x + c);
         __m256d b = _mm256_loadu_pd(x + c + 4);
+#pragma GCC unroll 8
         for (std::int32_t s = 0; s < Steps; ++s) {
             const double* us = u + s * stride + c;
             a = _mm256_sub_pd(a, _mm256_mul_pd(ff[s], _mm256_loadu_pd(us)));
@@ -75,12 +77,14 @@ __attribute__((target("avx2"))) void SubtractRows(double* x, const double* u, st
     }
     for (; c + 4 <= len; c += 4) {
         __m256d a = _mm256_loadu_pd(x + c);
+#pragma GCC unroll 8
         for (std::int32_t s = 0; s < Steps; ++s)
             a = _mm256_sub_pd(a, _mm256_mul_pd(ff[s], _mm256_loadu_pd(u + s * stride + c)));
         _mm256_storeu_pd(x + c, a);
     }
     for (; c < len; ++c) {
         double a = x[c];
+#pragma GCC unroll 8
         for (std::int32_t s = 0; s < Steps; ++s)
             a = a - f[s] * u[s * stride + c];
         x[c] = a;

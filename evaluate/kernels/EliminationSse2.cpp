@@ -61,12 +61,14 @@ template <std::int32_t Steps>
 void SubtractRows(double* x, const double* u, std::ptrdiff_t stride, const double* f,
                   std::int32_t len) {
     DoublePair ff[Steps];
+#pragma GCC unroll 8
     for (std::int32_t s = 0; s < Steps; ++s)
         ff[s] = Broadcast(f[s]);
     std::int32_t c = 0;
     for (; c + 4 <= len; c += 4) {
         DoublePair a = LoadPair(x + c);
         DoublePair b = LoadPair(x + c + 2);
+#pragma GCC unroll 8
         for (std::int32_t s = 0; s < Steps; ++s) {
             const double* us = u + s * stride + c;
             a = a - ff[s] * LoadPair(us);
@@ -77,6 +79,7 @@ void SubtractRows(double* x, const double* u, std::ptrdiff_t stride, const doubl
     }
     for (; c < len; ++c) {
         double a = x[c];
+#pragma GCC unroll 8
         for (std::int32_t s = 0; s < Steps; ++s)
             a = a - f[s] * u[s * stride + c];
         x[c] = a;

@@ -1,7 +1,6 @@
 #include "evaluate/kernels/EliminationSteps.h"
 
 #include "evaluate/kernels/Cpu.h"
-#include "evaluate/kernels/Elimination.h"
 #include "evaluate/kernels/Lanes.h"
 #include "evaluate/kernels/Layout.h"
 
@@ -25,8 +24,59 @@ void EliminateBelow(elimination::RowSteps subtract, double* w, std::ptrdiff_t st
     }
 }
 
+namespace {
+
+// The panel's steps p to p + width - 1 (width <= kMostRowSteps) in its own columns, for every
+// row below row p, a step at a time for all the rows so that their divisions overlap. The
+// columns are copied side by side into t first, each row one lane, so that a step is a run of
+// lanes; each factor takes the place of the element it comes from. A zero pivot ends the steps
+// there, to be rotated on its own. Gives the step after the last one taken.
+std::int32_t FactorPanel(double* w, std::ptrdiff_t stride, std::int32_t m, std::int32_t p,
+                         std::int32_t width, std::vector<double>& t) {
+    // Lanes for the rows p + 1 to m - 1, and one more, a zero that the last pair may reach.
+    const std::int32_t below = m - p - 1;
+    const std::int32_t lanes = below + 1;
+    t.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(lanes), 0.0);
+    for (std::int32_t r = 0; r < below; ++r) {
+        const double* x = w + (p + 1 + r) * stride + p;
+        for (std::int32_t c = 0; c < width; ++c)
+            t[static_cast<std::size_t>(c * lanes + r)] = x[c];
+    }
+    const double* pivotRow = w + p * stride + p;
+    std::int32_t e = 0;
+    for (; e < width; ++e) {
+        // Row p + e: the first row for the first step, else lane e - 1.
+        const auto u = [&](std::int32_t c) {
+            return e == 0 ? pivotRow[c] : t[static_cast<std::size_t>(c * lanes + e - 1)];
+        };
+        const double pivot = u(e);
+        if (e > 0 && pivot == 0.0)
+            break;
+        // The rows below row p + e, lanes e to below - 1, in pairs.
+        double* f = t.data() + e * lanes;
+        const DoublePair pp = Broadcast(pivot);
+        for (std::int32_t r = e; r < below; r += 2)
+            StorePair(f + r, LoadPair(f + r) / pp);
+        for (std::int32_t c = e + 1; c < width; ++c) {
+            double* x = t.data() + c * lanes;
+            const DoublePair uc = Broadcast(u(c));
+            for (std::int32_t r = e; r < below; r += 2)
+                StorePair(x + r, LoadPair(x + r) - LoadPair(f + r) * uc);
+        }
+    }
+    for (std::int32_t r = 0; r < below; ++r) {
+        double* x = w + (p + 1 + r) * stride + p;
+        for (std::int32_t c = 0; c < width; ++c)
+            x[c] = t[static_cast<std::size_t>(c * lanes + r)];
+    }
+    return p + e;
+}
+
+} // namespace
+
 double BlockDeterminant(elimination::RowSteps subtract, double* w, std::ptrdiff_t stride,
-                        std::int32_t m, std::vector<unsigned char>& flipped) {
+                        std::int32_t m, BlockScratch& scratch) {
+    std::vector<unsigned char>& flipped = scratch.flipped;
     // flipped[p]: the rotations of step p changed the sign of its block.
     flipped.assign(static_cast<std::size_t>(m - 1), 0);
     const std::int32_t last = m - 1;
@@ -58,24 +108,9 @@ double BlockDeterminant(elimination::RowSteps subtract, double* w, std::ptrdiff_
             ++p;
             continue;
         }
-        // Up to kMostSteps steps at once. First the panel, their columns p..panel - 1, a step
-        // at a time for all the rows below, so that the rows' divisions overlap; each factor
-        // takes the place of the element it comes from. A zero pivot ends the steps there, to
-        // be rotated on its own.
+        // Up to kMostRowSteps steps at once: first in the panel's own columns p..panel - 1.
         const std::int32_t panel = p + std::min(elimination::kMostRowSteps, last - p);
-        std::int32_t end = p;
-        for (; end < panel; ++end) {
-            const double* u = w + end * stride;
-            if (end > p && u[end] == 0.0)
-                break;
-            for (std::int32_t r = end + 1; r < m; ++r) {
-                double* x = w + r * stride;
-                const double f = x[end] / u[end];
-                x[end] = f;
-                for (std::int32_t c = end + 1; c < panel; ++c)
-                    x[c] = x[c] - f * u[c];
-            }
-        }
+        const std::int32_t end = FactorPanel(w, stride, m, p, panel - p, scratch.panel);
         // Then the columns from `panel` on, every row taking its steps in turn; each pivot row
         // is final before the rows below it use it.
         for (std::int32_t r = p + 1; r < m; ++r) {
@@ -95,10 +130,10 @@ double BlockDeterminant(elimination::RowSteps subtract, double* w, std::ptrdiff_
 }
 
 double CofactorFromCopy(elimination::RowSteps subtract, const DoubleMatrix& a, DoubleMatrix& minor,
-                        std::vector<unsigned char>& flipped, std::int32_t i, std::int32_t j) {
+                        BlockScratch& scratch, std::int32_t i, std::int32_t j) {
     const std::int32_t n = a.rows();
     CopyMinor(a, minor, n, n, i, j);
-    const double m = BlockDeterminant(subtract, minor.data(), minor.cols(), n - 1, flipped);
+    const double m = BlockDeterminant(subtract, minor.data(), minor.cols(), n - 1, scratch);
     const double s = (i + j) % 2 == 0 ? 1.0 : -1.0;
     return s * m;
 }

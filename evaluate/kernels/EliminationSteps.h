@@ -21,14 +21,20 @@ elimination::RowSteps ChosenRowSteps(bool avx2);
 void EliminateBelow(elimination::RowSteps subtract, double* w, std::ptrdiff_t stride,
                     std::int32_t rows, std::int32_t cols, std::int32_t p);
 
+// Working space of BlockDeterminant, kept between calls.
+struct BlockScratch {
+    std::vector<unsigned char> flipped;
+    std::vector<double> panel;
+};
+
 // The determinant of an m x m block (m >= 1) by the elimination that Determinant describes,
-// bit for bit; the block is overwritten. flipped is scratch space kept between calls.
+// bit for bit; the block is overwritten.
 double BlockDeterminant(elimination::RowSteps subtract, double* w, std::ptrdiff_t stride,
-                        std::int32_t m, std::vector<unsigned char>& flipped);
+                        std::int32_t m, BlockScratch& scratch);
 
 // The cofactor (i, j) of a square matrix of n >= 2 rows from its own copy of the minor, formed
 // in `minor`, eliminated as Determinant does.
 double CofactorFromCopy(elimination::RowSteps subtract, const DoubleMatrix& a, DoubleMatrix& minor,
-                        std::vector<unsigned char>& flipped, std::int32_t i, std::int32_t j);
+                        BlockScratch& scratch, std::int32_t i, std::int32_t j);
 
 } // namespace kernel
