@@ -3,7 +3,6 @@
 #include "evaluate/kernels/EliminationSteps.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cstddef>
