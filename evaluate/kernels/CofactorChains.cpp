@@ -260,11 +260,9 @@ void TakePiece(Chain& chain, const Trunk& trunk, std::int32_t piece, Blocks& blo
 struct Worker {
     Blocks blocks;
     BlockScratch scratch;
-    DoubleMatrix minor;
 };
 
 struct Shared {
-    const DoubleMatrix& a;
     const Trunk& trunk;
     std::vector<Chain>& chains;
     // (chain, piece) of each item.
@@ -275,17 +273,17 @@ struct Shared {
 void RunPiece(const Shared& shared, std::size_t item, Worker& worker) {
     const auto [index, piece] = shared.order[item];
     Chain& chain = shared.chains[static_cast<std::size_t>(index)];
-    bool fromChain = false;
     {
         const std::lock_guard<std::mutex> lock(chain.mutex);
         if (chain.failed) {
-            // The minors are formed from copies; an exception is on its way to the caller.
-        } else if (piece < chain.nextPiece) {
+            // An exception is on its way to the caller, and no result will be read.
+            return;
+        }
+        if (piece < chain.nextPiece) {
             // A later piece came first and left this one's blocks.
             Blocks& mine = chain.parked[static_cast<std::size_t>(piece)];
             std::swap(worker.blocks, mine);
             mine = Blocks();
-            fromChain = true;
         } else {
             try {
                 for (std::int32_t p = chain.nextPiece; p <= piece; ++p) {
@@ -296,7 +294,6 @@ void RunPiece(const Shared& shared, std::size_t item, Worker& worker) {
                 chain.nextPiece = piece + 1;
                 if (chain.nextPiece == chain.Pieces())
                     std::vector<double>().swap(chain.state);
-                fromChain = true;
             } catch (...) {
                 chain.failed = true;
                 throw;
@@ -310,26 +307,21 @@ void RunPiece(const Shared& shared, std::size_t item, Worker& worker) {
     std::size_t offset = 0;
     for (std::int32_t k = begin; k < end; ++k) {
         const MinorTask& task = chain.minors[static_cast<std::size_t>(k)];
-        double value;
-        if (fromChain) {
-            const std::int32_t start = worker.blocks.start[static_cast<std::size_t>(k - begin)];
-            const std::int32_t m = n - 1 - start;
-            double d = BlockDeterminant(shared.trunk.subtract, worker.blocks.values.data() + offset,
-                                        m, m, worker.scratch);
-            offset += Size(m, m);
-            // The pivots of the steps before the block, from the last one backwards, as the
-            // minor's own elimination multiplies them.
-            for (std::int32_t s = start - 1; s >= chain.origin; --s)
-                d = chain.pivots[static_cast<std::size_t>(s - chain.origin)] * d;
-            for (std::int32_t s = chain.origin - 1; s >= 0; --s)
-                d = shared.trunk.pivots[static_cast<std::size_t>(s)] * d;
-            const double sign = (task.row + task.col) % 2 == 0 ? 1.0 : -1.0;
-            value = sign * d;
-        } else {
-            value = CofactorFromCopy(shared.trunk.subtract, shared.a, worker.minor, worker.scratch,
-                                     task.row, task.col);
-        }
-        shared.c(task.row, task.col) = value;
+        // The minor's own steps from its block on, with any rotation that a zero pivot there
+        // calls for: a chain that met a zero pivot gave its blocks from that step.
+        const std::int32_t start = worker.blocks.start[static_cast<std::size_t>(k - begin)];
+        const std::int32_t m = n - 1 - start;
+        double d = BlockDeterminant(shared.trunk.subtract, worker.blocks.values.data() + offset, m,
+                                    m, worker.scratch);
+        offset += Size(m, m);
+        // The pivots of the steps before the block, from the last one backwards, as the minor's
+        // own elimination multiplies them.
+        for (std::int32_t s = start - 1; s >= chain.origin; --s)
+            d = chain.pivots[static_cast<std::size_t>(s - chain.origin)] * d;
+        for (std::int32_t s = chain.origin - 1; s >= 0; --s)
+            d = shared.trunk.pivots[static_cast<std::size_t>(s)] * d;
+        const double sign = (task.row + task.col) % 2 == 0 ? 1.0 : -1.0;
+        shared.c(task.row, task.col) = sign * d;
     }
 }
 
@@ -459,9 +451,8 @@ std::uint64_t ChainsWorkingBytes(std::int32_t n, unsigned threads) {
     std::uint64_t doubles = Size(n, n);
     for (std::int32_t s = 0; s < n - 1; s += every)
         doubles += Size(n - s, n - s);
-    // Each thread: about two chains under way, its own blocks and those parked for it, and a
-    // minor of its own.
-    const std::uint64_t perThread = (2 + 2 * kMostMinorsPerPiece + 1) * Size(n, n);
+    // Each thread: about two chains under way, and its own blocks and those parked for it.
+    const std::uint64_t perThread = (2 + 2 * kMostMinorsPerPiece) * Size(n, n);
     return (doubles + perThread * std::max(1u, threads)) * sizeof(double);
 }
 
@@ -480,7 +471,7 @@ std::optional<DoubleMatrix> CofactorsByChains(const DoubleMatrix& a, const KeepG
     MakeChains(trunk, chains);
     const auto order = Order(chains, threads);
     DoubleMatrix c(n, n);
-    const Shared shared{a, trunk, chains, order, c};
+    const Shared shared{trunk, chains, order, c};
     const auto makeWorker = [&shared]() -> ItemWork {
         return [&shared, worker = Worker()](std::size_t item) mutable {
             RunPiece(shared, item, worker);
