@@ -36,12 +36,16 @@ std::int32_t FactorPanel(double* w, std::ptrdiff_t stride, std::int32_t m, std::
     // Lanes for the rows p + 1 to m - 1, and one more, a zero that the last pair may reach.
     const std::int32_t below = m - p - 1;
     const std::int32_t lanes = below + 1;
-    t.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(lanes), 0.0);
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(lanes);
+    if (t.size() < size)
+        t.resize(size);
     for (std::int32_t r = 0; r < below; ++r) {
         const double* x = w + (p + 1 + r) * stride + p;
         for (std::int32_t c = 0; c < width; ++c)
             t[static_cast<std::size_t>(c * lanes + r)] = x[c];
     }
+    for (std::int32_t c = 0; c < width; ++c)
+        t[static_cast<std::size_t>(c * lanes + below)] = 0.0;
     const double* pivotRow = w + p * stride + p;
     std::int32_t e = 0;
     for (; e < width; ++e) {
