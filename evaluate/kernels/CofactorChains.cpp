@@ -35,7 +35,7 @@ std::size_t Size(std::int32_t rows, std::int32_t cols) {
 
 // The elimination of A itself, run once on the calling thread.
 struct Trunk {
-    elimination::RowSteps subtract = nullptr;
+    elimination::RowKernels kernels{};
     std::int32_t n = 0;
     // The deepest state the chains start from: the first step whose pivot is zero, else n - 2.
     std::int32_t deepest = 0;
@@ -108,7 +108,7 @@ bool RunTrunk(const DoubleMatrix& a, Trunk& trunk, const KeepGoing& keepGoing,
             return true;
         }
         trunk.pivots.push_back(pivot);
-        EliminateBelow(trunk.subtract, w.data(), n, n, n, s);
+        EliminateBelow(trunk.kernels, w.data(), n, n, n, s);
         done += StepCost(n, n, s);
         if (keepGoing && Clock::now() - lastReport >= reportEvery) {
             if (!keepGoing(share * std::min(1.0, done / total)))
@@ -177,7 +177,7 @@ void Start(Chain& chain, const Trunk& trunk) {
     if (base < o) {
         replayed = trunk.kept[static_cast<std::size_t>(q)];
         for (std::int32_t s = base; s < o; ++s)
-            EliminateBelow(trunk.subtract, replayed.data(), size, size, size, s - base);
+            EliminateBelow(trunk.kernels, replayed.data(), size, size, size, s - base);
         from = replayed.data();
     }
     const std::int32_t k = n - o;
@@ -211,7 +211,7 @@ void Advance(Chain& chain, const Trunk& trunk, std::int32_t to) {
             return;
         }
         chain.pivots[static_cast<std::size_t>(p)] = pivot;
-        EliminateBelow(trunk.subtract, chain.state.data(), chain.cols, chain.rows, chain.cols, p);
+        EliminateBelow(trunk.kernels, chain.state.data(), chain.cols, chain.rows, chain.cols, p);
         ++chain.at;
     }
 }
@@ -311,7 +311,7 @@ void RunPiece(const Shared& shared, std::size_t item, Worker& worker) {
         // calls for: a chain that met a zero pivot gave its blocks from that step.
         const std::int32_t start = worker.blocks.start[static_cast<std::size_t>(k - begin)];
         const std::int32_t m = n - 1 - start;
-        double d = BlockDeterminant(shared.trunk.subtract, worker.blocks.values.data() + offset, m,
+        double d = BlockDeterminant(shared.trunk.kernels, worker.blocks.values.data() + offset, m,
                                     m, worker.scratch);
         offset += Size(m, m);
         // The pivots of the steps before the block, from the last one backwards, as the minor's
@@ -463,7 +463,7 @@ std::optional<DoubleMatrix> CofactorsByChains(const DoubleMatrix& a, const KeepG
     if (keepGoing && !keepGoing(0.0))
         return std::nullopt;
     Trunk trunk;
-    trunk.subtract = ChosenRowSteps(options.avx2);
+    trunk.kernels = ChosenRowKernels(options.avx2);
     const double trunkShare = keepGoing ? TrunkShare(n) : 0.0;
     if (!RunTrunk(a, trunk, keepGoing, options.reportEvery, trunkShare))
         return std::nullopt;

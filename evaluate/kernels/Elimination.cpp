@@ -15,7 +15,7 @@ double Determinant(DoubleMatrix& w, std::int32_t n, std::int32_t k) {
     assert(w.rows() == n + 1 && w.cols() == n + 1 && k >= 0 && k <= n);
     const std::int32_t first = n - k;
     BlockScratch scratch;
-    return BlockDeterminant(ChosenRowSteps(true), w.rowData(first) + first, w.cols(), k + 1,
+    return BlockDeterminant(ChosenRowKernels(true), w.rowData(first) + first, w.cols(), k + 1,
                             scratch);
 }
 
@@ -28,11 +28,11 @@ DoubleMatrix Cofactors(const DoubleMatrix& a, DoubleMatrix& work) {
         c(0, 0) = 1.0;
         return c;
     }
-    const elimination::RowSteps subtract = ChosenRowSteps(true);
+    const elimination::RowKernels kernels = ChosenRowKernels(true);
     BlockScratch scratch;
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = 0; j < n; ++j)
-            c(i, j) = CofactorFromCopy(subtract, a, work, scratch, i, j);
+            c(i, j) = CofactorFromCopy(kernels, a, work, scratch, i, j);
     return c;
 }
 

@@ -116,4 +116,19 @@ __attribute__((target("avx2"))) void SubtractRowStepsAvx2(double* x, const doubl
     }
 }
 
+__attribute__((target("avx2"))) void PanelStepAvx2(double* f, double pivot, double* x,
+                                                   std::ptrdiff_t lanes, const double* u,
+                                                   std::int32_t columns, std::int32_t count) {
+    const __m256d pp = _mm256_set1_pd(pivot);
+    for (std::int32_t r = 0; r < count; r += 4)
+        _mm256_storeu_pd(f + r, _mm256_div_pd(_mm256_loadu_pd(f + r), pp));
+    for (std::int32_t c = 0; c < columns; ++c) {
+        double* xc = x + c * lanes;
+        const __m256d uc = _mm256_set1_pd(u[c]);
+        for (std::int32_t r = 0; r < count; r += 4)
+            _mm256_storeu_pd(xc + r, _mm256_sub_pd(_mm256_loadu_pd(xc + r),
+                                                   _mm256_mul_pd(_mm256_loadu_pd(f + r), uc)));
+    }
+}
+
 } // namespace kernel::elimination

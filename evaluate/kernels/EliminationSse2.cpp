@@ -110,4 +110,17 @@ void SubtractRowStepsSse2(double* x, const double* u, std::ptrdiff_t stride, con
     }
 }
 
+void PanelStepSse2(double* f, double pivot, double* x, std::ptrdiff_t lanes, const double* u,
+                   std::int32_t columns, std::int32_t count) {
+    const DoublePair pp = Broadcast(pivot);
+    for (std::int32_t r = 0; r < count; r += 2)
+        StorePair(f + r, LoadPair(f + r) / pp);
+    for (std::int32_t c = 0; c < columns; ++c) {
+        double* xc = x + c * lanes;
+        const DoublePair uc = Broadcast(u[c]);
+        for (std::int32_t r = 0; r < count; r += 2)
+            StorePair(xc + r, LoadPair(xc + r) - LoadPair(f + r) * uc);
+    }
+}
+
 } // namespace kernel::elimination

@@ -8,19 +8,20 @@
 
 namespace kernel {
 
-elimination::RowSteps ChosenRowSteps(bool avx2) {
-    return avx2 && HasAvx2() ? elimination::SubtractRowStepsAvx2
-                             : elimination::SubtractRowStepsSse2;
+elimination::RowKernels ChosenRowKernels(bool avx2) {
+    if (avx2 && HasAvx2())
+        return {elimination::SubtractRowStepsAvx2, elimination::PanelStepAvx2};
+    return {elimination::SubtractRowStepsSse2, elimination::PanelStepSse2};
 }
 
-void EliminateBelow(elimination::RowSteps subtract, double* w, std::ptrdiff_t stride,
+void EliminateBelow(elimination::RowKernels kernels, double* w, std::ptrdiff_t stride,
                     std::int32_t rows, std::int32_t cols, std::int32_t p) {
     const double* u = w + p * stride;
     for (std::int32_t r = p + 1; r < rows; ++r) {
         double* x = w + r * stride;
         // The factor takes the place of the element it comes from, which no step reads again.
         x[p] = x[p] / u[p];
-        subtract(x + p + 1, u + p + 1, stride, x + p, 1, cols - p - 1);
+        kernels.steps(x + p + 1, u + p + 1, stride, x + p, 1, cols - p - 1);
     }
 }
 
@@ -31,11 +32,12 @@ namespace {
 // columns are copied side by side into t first, each row one lane, so that a step is a run of
 // lanes; each factor takes the place of the element it comes from. A zero pivot ends the steps
 // there, to be rotated on its own. Gives the step after the last one taken.
-std::int32_t FactorPanel(double* w, std::ptrdiff_t stride, std::int32_t m, std::int32_t p,
-                         std::int32_t width, std::vector<double>& t) {
-    // Lanes for the rows p + 1 to m - 1, and one more, a zero that the last pair may reach.
+std::int32_t FactorPanel(elimination::PanelStep step, double* w, std::ptrdiff_t stride,
+                         std::int32_t m, std::int32_t p, std::int32_t width,
+                         std::vector<double>& t) {
+    // Lanes for the rows p + 1 to m - 1, and zeros past them that a step may reach.
     const std::int32_t below = m - p - 1;
-    const std::int32_t lanes = below + 1;
+    const std::int32_t lanes = below + elimination::kPanelSpill;
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(lanes);
     if (t.size() < size)
         t.resize(size);
@@ -45,7 +47,8 @@ std::int32_t FactorPanel(double* w, std::ptrdiff_t stride, std::int32_t m, std::
             t[static_cast<std::size_t>(c * lanes + r)] = x[c];
     }
     for (std::int32_t c = 0; c < width; ++c)
-        t[static_cast<std::size_t>(c * lanes + below)] = 0.0;
+        for (std::int32_t r = below; r < lanes; ++r)
+            t[static_cast<std::size_t>(c * lanes + r)] = 0.0;
     const double* pivotRow = w + p * stride + p;
     std::int32_t e = 0;
     for (; e < width; ++e) {
@@ -56,17 +59,13 @@ std::int32_t FactorPanel(double* w, std::ptrdiff_t stride, std::int32_t m, std::
         const double pivot = u(e);
         if (e > 0 && pivot == 0.0)
             break;
-        // The rows below row p + e, lanes e to below - 1, in pairs.
-        double* f = t.data() + e * lanes;
-        const DoublePair pp = Broadcast(pivot);
-        for (std::int32_t r = e; r < below; r += 2)
-            StorePair(f + r, LoadPair(f + r) / pp);
-        for (std::int32_t c = e + 1; c < width; ++c) {
-            double* x = t.data() + c * lanes;
-            const DoublePair uc = Broadcast(u(c));
-            for (std::int32_t r = e; r < below; r += 2)
-                StorePair(x + r, LoadPair(x + r) - LoadPair(f + r) * uc);
-        }
+        // The pivot row's elements right of the pivot, read before the step changes its lane,
+        // and the step for the rows below it, lanes e to below - 1.
+        double right[elimination::kMostRowSteps];
+        for (std::int32_t c = e + 1; c < width; ++c)
+            right[c - e - 1] = u(c);
+        step(t.data() + e * lanes + e, pivot, t.data() + (e + 1) * lanes + e, lanes, right,
+             width - e - 1, below - e);
     }
     for (std::int32_t r = 0; r < below; ++r) {
         double* x = w + (p + 1 + r) * stride + p;
@@ -78,7 +77,7 @@ std::int32_t FactorPanel(double* w, std::ptrdiff_t stride, std::int32_t m, std::
 
 } // namespace
 
-double BlockDeterminant(elimination::RowSteps subtract, double* w, std::ptrdiff_t stride,
+double BlockDeterminant(elimination::RowKernels kernels, double* w, std::ptrdiff_t stride,
                         std::int32_t m, BlockScratch& scratch) {
     std::vector<unsigned char>& flipped = scratch.flipped;
     // flipped[p]: the rotations of step p changed the sign of its block.
@@ -108,19 +107,20 @@ double BlockDeterminant(elimination::RowSteps subtract, double* w, std::ptrdiff_
             }
             // A cyclic shift of `width` columns has the sign (-1)^(width - 1).
             flipped[static_cast<std::size_t>(p)] = (r % 2 == 1) && (width % 2 == 0);
-            EliminateBelow(subtract, w, stride, m, m, p);
+            EliminateBelow(kernels, w, stride, m, m, p);
             ++p;
             continue;
         }
         // Up to kMostRowSteps steps at once: first in the panel's own columns p..panel - 1.
         const std::int32_t panel = p + std::min(elimination::kMostRowSteps, last - p);
-        const std::int32_t end = FactorPanel(w, stride, m, p, panel - p, scratch.panel);
+        const std::int32_t end =
+            FactorPanel(kernels.panel, w, stride, m, p, panel - p, scratch.panel);
         // Then the columns from `panel` on, every row taking its steps in turn; each pivot row
         // is final before the rows below it use it.
         for (std::int32_t r = p + 1; r < m; ++r) {
             double* x = w + r * stride;
-            subtract(x + panel, w + p * stride + panel, stride, x + p, std::min(r, end) - p,
-                     m - panel);
+            kernels.steps(x + panel, w + p * stride + panel, stride, x + p, std::min(r, end) - p,
+                          m - panel);
         }
         p = end;
     }
@@ -133,11 +133,11 @@ double BlockDeterminant(elimination::RowSteps subtract, double* w, std::ptrdiff_
     return d;
 }
 
-double CofactorFromCopy(elimination::RowSteps subtract, const DoubleMatrix& a, DoubleMatrix& minor,
+double CofactorFromCopy(elimination::RowKernels kernels, const DoubleMatrix& a, DoubleMatrix& minor,
                         BlockScratch& scratch, std::int32_t i, std::int32_t j) {
     const std::int32_t n = a.rows();
     CopyMinor(a, minor, n, n, i, j);
-    const double m = BlockDeterminant(subtract, minor.data(), minor.cols(), n - 1, scratch);
+    const double m = BlockDeterminant(kernels, minor.data(), minor.cols(), n - 1, scratch);
     const double s = (i + j) % 2 == 0 ? 1.0 : -1.0;
     return s * m;
 }

@@ -45,4 +45,26 @@ void SubtractRowStepsSse2(double* x, const double* u, std::ptrdiff_t stride, con
 void SubtractRowStepsAvx2(double* x, const double* u, std::ptrdiff_t stride, const double* f,
                           std::int32_t steps, std::int32_t len);
 
+// Lanes a panel step may reach past its last row, whose values are never used.
+constexpr std::int32_t kPanelSpill = 3;
+
+// One step of a panel whose columns lie side by side, a lane per row: f[r] = f[r] / pivot for
+// r from 0 to count - 1, then x[c * lanes + r] = x[c * lanes + r] - f[r] * u[c] for each of
+// `columns` columns. Lanes up to count - 1 + kPanelSpill may be written.
+using PanelStep = void (*)(double* f, double pivot, double* x, std::ptrdiff_t lanes,
+                           const double* u, std::int32_t columns, std::int32_t count);
+
+void PanelStepSse2(double* f, double pivot, double* x, std::ptrdiff_t lanes, const double* u,
+                   std::int32_t columns, std::int32_t count);
+
+// Only for a CPU where HasAvx2() holds.
+void PanelStepAvx2(double* f, double pivot, double* x, std::ptrdiff_t lanes, const double* u,
+                   std::int32_t columns, std::int32_t count);
+
+// The row kernels of one CPU, chosen together.
+struct RowKernels {
+    RowSteps steps;
+    PanelStep panel;
+};
+
 } // namespace kernel::elimination
