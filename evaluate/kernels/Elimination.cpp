@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstddef>
-#include <vector>
 
 namespace kernel {
 

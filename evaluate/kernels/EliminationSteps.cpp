@@ -1,7 +1,6 @@
 #include "evaluate/kernels/EliminationSteps.h"
 
 #include "evaluate/kernels/Cpu.h"
-#include "evaluate/kernels/Lanes.h"
 #include "evaluate/kernels/Layout.h"
 
 #include <algorithm>
