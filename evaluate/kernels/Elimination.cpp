@@ -40,10 +40,10 @@ namespace {
 unsigned CofactorThreads(std::int32_t n, unsigned asked) {
     // Beyond this many threads the cofactors of the largest matrices gain little more.
     constexpr unsigned kMostThreads = 16;
-    // Updates one thread does in the time it takes to start another and hand it its first
-    // pieces (about 40 us, measured); work of u updates gains from about sqrt(u / kStartCost)
-    // threads.
-    constexpr double kStartCost = 1.5e5;
+    // Updates one thread does in the time it takes to wake a helper of the pool and hand it
+    // its first pieces (about 12 us, measured); work of u updates gains from about
+    // sqrt(u / kStartCost) threads.
+    constexpr double kStartCost = 5e4;
     if (asked != 0)
         return asked;
     // The minors' own eliminations, about n^5 / 30 updates, outweigh the chains' steps.

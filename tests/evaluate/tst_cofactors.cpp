@@ -298,8 +298,8 @@ void CofactorsTest::matchesPlainTranscription_data() {
     QTest::addColumn<int>("n");
     // Sizes on both sides of the edges: the rows' panels of 8 steps and their lanes of 4 and
     // 8, the trunk's kept states every ceil(n / 24) steps (24 | 25, 48 | 49), and the sizes
-    // from which the kernel's own choice takes a second thread (29).
-    for (int n : {1, 2, 3, 4, 5, 8, 9, 10, 16, 17, 23, 24, 25, 28, 29, 48, 49})
+    // from which the kernel's own choice takes a second thread (23).
+    for (int n : {1, 2, 3, 4, 5, 8, 9, 10, 16, 17, 22, 23, 24, 25, 29, 48, 49})
         for (Kind kind : kKinds)
             QTest::addRow("%s, %d x %d", Name(kind), n, n) << kind << n;
     // The largest sizes for a few kinds only: the transcription takes about a second for each.
