@@ -7,8 +7,10 @@
 void cEvaluate::MatrixInverse() {
     Guarded([this] {
         auto a = ReadSquareA();
-        // The cofactors stand beside the result.
-        if (!a || !Fits(a->rows(), a->cols(), std::uint64_t{8} * a->rows() * a->cols()))
+        // The cofactors stand beside the result, and the kernel works beside them.
+        if (!a || !Fits(a->rows(), a->cols(),
+                        std::uint64_t{8} * a->rows() * a->cols() +
+                            kernel::CofactorsWorkingBytes(a->rows())))
             return;
         Produce(bench_.GridR(), Check::Finite,
                 [&](const kernel::KeepGoing& keepGoing,

@@ -3,6 +3,7 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/kernels/ShareWork.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -21,10 +22,26 @@ double Determinant(DoubleMatrix& w, std::int32_t n, std::int32_t k);
 // matrix has the one cofactor 1, the determinant of the empty minor.
 DoubleMatrix Cofactors(const DoubleMatrix& a, DoubleMatrix& work);
 
-// The same cofactors, bit for bit, shared out among the cores for a large matrix. keepGoing
-// hears the progress on the calling thread; when it answers false the work stops and nothing
-// is given.
+// How the cofactors may be computed; the result's bits never depend on it.
+struct CofactorOptions {
+    // At most this many threads; 0 lets the size of the matrix and the usable cores decide.
+    unsigned threads = 0;
+    // Whether the AVX2 rows may be used on a CPU that has them; false keeps the SSE2 rows.
+    bool avx2 = true;
+    // About how often keepGoing hears the progress.
+    std::chrono::milliseconds reportEvery{50};
+};
+
+// The same cofactors, bit for bit, with the elimination steps that minors have in common taken
+// once, shared out among the cores for a large matrix. keepGoing hears the progress on the
+// calling thread; when it answers false the work stops and nothing is given. An exception
+// from the work reaches the caller.
 std::optional<DoubleMatrix> CofactorsShared(const DoubleMatrix& a, const KeepGoing& keepGoing);
+std::optional<DoubleMatrix> CofactorsShared(const DoubleMatrix& a, const KeepGoing& keepGoing,
+                                            const CofactorOptions& options);
+
+// About the most bytes that CofactorsShared takes beside its matrix and its result.
+std::uint64_t CofactorsWorkingBytes(std::int32_t n);
 
 // The transpose of the cofactors: the adjoint.
 DoubleMatrix AdjointFromCofactors(const DoubleMatrix& cofactors);

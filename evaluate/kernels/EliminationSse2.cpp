@@ -53,4 +53,74 @@ void SubtractTileSse2(const double* f, const double* u, std::int32_t depth, doub
     }
 }
 
+namespace {
+
+// Rows for the small blocks of the cofactors: one row in registers while up to kMostRowSteps
+// pivot rows stream past it.
+template <std::int32_t Steps>
+void SubtractRows(double* x, const double* u, std::ptrdiff_t stride, const double* f,
+                  std::int32_t len) {
+    DoublePair ff[Steps];
+#pragma GCC unroll 8
+    for (std::int32_t s = 0; s < Steps; ++s)
+        ff[s] = Broadcast(f[s]);
+    std::int32_t c = 0;
+    for (; c + 4 <= len; c += 4) {
+        DoublePair a = LoadPair(x + c);
+        DoublePair b = LoadPair(x + c + 2);
+#pragma GCC unroll 8
+        for (std::int32_t s = 0; s < Steps; ++s) {
+            const double* us = u + s * stride + c;
+            a = a - ff[s] * LoadPair(us);
+            b = b - ff[s] * LoadPair(us + 2);
+        }
+        StorePair(x + c, a);
+        StorePair(x + c + 2, b);
+    }
+    for (; c < len; ++c) {
+        double a = x[c];
+#pragma GCC unroll 8
+        for (std::int32_t s = 0; s < Steps; ++s)
+            a = a - f[s] * u[s * stride + c];
+        x[c] = a;
+    }
+}
+
+} // namespace
+
+void SubtractRowStepsSse2(double* x, const double* u, std::ptrdiff_t stride, const double* f,
+                          std::int32_t steps, std::int32_t len) {
+    switch (steps) {
+    case 1:
+        return SubtractRows<1>(x, u, stride, f, len);
+    case 2:
+        return SubtractRows<2>(x, u, stride, f, len);
+    case 3:
+        return SubtractRows<3>(x, u, stride, f, len);
+    case 4:
+        return SubtractRows<4>(x, u, stride, f, len);
+    case 5:
+        return SubtractRows<5>(x, u, stride, f, len);
+    case 6:
+        return SubtractRows<6>(x, u, stride, f, len);
+    case 7:
+        return SubtractRows<7>(x, u, stride, f, len);
+    default:
+        return SubtractRows<8>(x, u, stride, f, len);
+    }
+}
+
+void PanelStepSse2(double* f, double pivot, double* x, std::ptrdiff_t lanes, const double* u,
+                   std::int32_t columns, std::int32_t count) {
+    const DoublePair pp = Broadcast(pivot);
+    for (std::int32_t r = 0; r < count; r += 2)
+        StorePair(f + r, LoadPair(f + r) / pp);
+    for (std::int32_t c = 0; c < columns; ++c) {
+        double* xc = x + c * lanes;
+        const DoublePair uc = Broadcast(u[c]);
+        for (std::int32_t r = 0; r < count; r += 2)
+            StorePair(xc + r, LoadPair(xc + r) - LoadPair(f + r) * uc);
+    }
+}
+
 } // namespace kernel::elimination

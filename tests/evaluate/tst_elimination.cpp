@@ -371,7 +371,7 @@ void EliminationTest::operationsMatchPlainRecursion() {
 void EliminationTest::sharedCofactorsMatchPlainLoop() {
     RandomEngine engine(31);
     DoubleMatrix work;
-    // Below 24 the calling thread takes every cofactor; from 24 on they are shared.
+    // The smallest sizes run on the calling thread alone; the larger ones are shared.
     for (int n : {12, 17, 24, 25, 31, 40}) {
         for (int kind = 0; kind < 2; ++kind) {
             const DoubleMatrix a = kind == 0 ? UniformMatrix(n, n, engine, -10.0, 10.0)
