@@ -30,15 +30,13 @@ namespace {
 using elimination::kCols;
 using elimination::kRows;
 
-// Pivots per panel, the depth of the trailing tiles: enough steps per pass over the trailing
-// block to keep the tiles busy rather than waiting on memory, few enough that the panel's own
-// step-by-step work stays small beside them.
-constexpr std::int32_t kPanel = 48;
-// Up to a single panel the plain loop is as fast and needs no packing.
-constexpr std::int32_t kBlockedFrom = kPanel + 1;
-// Row block: the packed multipliers of 72 rows over a panel (72 x 48 doubles, 27 KB) stay in
+// Pivots per panel by default, the depth of the trailing tiles: enough steps per pass over the
+// trailing block that a large one is not held up by memory (each pass reads and writes it
+// whole), few enough that the panel's own step-by-step work stays small beside it.
+constexpr std::int32_t kPanel = 96;
+// Row block: the packed multipliers of 36 rows over a panel (36 x 96 doubles, 27 KB) stay in
 // L1 while the pivot-row strips pass over them.
-constexpr std::int32_t kRowBlock = 12 * kRows;
+constexpr std::int32_t kRowBlock = 6 * kRows;
 // Narrowest column block that is split off as a piece of work of its own for the threads.
 constexpr std::int32_t kMinColumnBlock = 8 * kCols;
 // Pieces of work per thread, so that threads that finish early take the rest.
@@ -261,12 +259,13 @@ void PrefetchTile(const double* r, std::size_t rStride, std::int32_t height) {
 // under way waits for it, or makes it when no thread has begun it.
 class TrailingUpdate {
 public:
-    TrailingUpdate(DoubleMatrix& w, elimination::Tile tile)
+    TrailingUpdate(DoubleMatrix& w, elimination::Tile tile, std::int32_t panel)
         : w_(w), tile_(tile),
           packedF_(
-              AllocateDoubles(static_cast<std::size_t>(CeilDiv(w.rows(), kRows)) * kRows * kPanel)),
-          packedU_(AllocateDoubles(static_cast<std::size_t>(CeilDiv(w.rows(), kCols)) * kCols *
-                                   kPanel)) {}
+              AllocateDoubles(static_cast<std::size_t>(CeilDiv(w.rows(), kRows)) * kRows * panel)),
+          packedU_(
+              AllocateDoubles(static_cast<std::size_t>(CeilDiv(w.rows(), kCols)) * kCols * panel)) {
+    }
 
     // Shares the update of the steps k0 to k1 - 1 among up to `threads` threads; false when
     // keepGoing stopped it.
@@ -490,7 +489,9 @@ std::optional<double> DeterminantShared(DoubleMatrix& w, const KeepGoing& keepGo
     assert(n >= 1 && w.cols() == n);
     if (keepGoing && !keepGoing(0.0))
         return std::nullopt;
-    if (n < kBlockedFrom) {
+    const std::int32_t panel = options.panel > 0 ? options.panel : kPanel;
+    // Up to a single panel the plain loop is as fast and needs no packing.
+    if (n <= panel) {
         const double d = Determinant(w, n - 1, n - 1);
         if (keepGoing && !keepGoing(1.0))
             return std::nullopt;
@@ -498,8 +499,10 @@ std::optional<double> DeterminantShared(DoubleMatrix& w, const KeepGoing& keepGo
     }
 
     const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
-    TrailingUpdate update(w, options.avx2 && HasAvx2() ? elimination::SubtractTileAvx2
-                                                       : elimination::SubtractTileSse2);
+    TrailingUpdate update(w,
+                          options.avx2 && HasAvx2() ? elimination::SubtractTileAvx2
+                                                    : elimination::SubtractTileSse2,
+                          panel);
     SavedBlock saved;
     // flipped[p]: the rotations of step p changed the sign of its block.
     std::vector<unsigned char> flipped(static_cast<std::size_t>(n - 1), 0);
@@ -524,7 +527,7 @@ std::optional<double> DeterminantShared(DoubleMatrix& w, const KeepGoing& keepGo
             // A cyclic shift of m columns has the sign (-1)^(m - 1).
             flipped[static_cast<std::size_t>(k0)] = (r % 2 == 1) && (m % 2 == 0);
         }
-        std::int32_t k1 = std::min(k0 + kPanel, n - 1);
+        std::int32_t k1 = std::min(k0 + panel, n - 1);
         saved.Save(w, k0, k1);
         const std::int32_t zeroPivot = FactorPanelBlock(w, k0, k1);
         if (zeroPivot < k1) {

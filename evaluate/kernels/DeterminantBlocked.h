@@ -3,6 +3,7 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/kernels/ShareWork.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace kernel {
@@ -14,6 +15,8 @@ struct DeterminantOptions {
     unsigned threads = 0;
     // Whether the AVX2 tile may be used on a CPU that has it; false keeps the SSE2 tile.
     bool avx2 = true;
+    // Pivots per panel; 0 lets the kernel choose.
+    std::int32_t panel = 0;
 };
 
 // The determinant of the whole square matrix w, bit for bit Determinant(w, n - 1, n - 1) for

@@ -148,8 +148,9 @@ void DeterminantTest::matchesPlainLoop_data() {
     QTest::addColumn<int>("leastRotations");
     QTest::addColumn<bool>("singular");
 
-    // Panels of 48 pivots and tiles of 6 x 8: sizes on either side of their edges.
-    for (std::int32_t n : {1, 2, 47, 48, 49, 50, 95, 96, 97, 130, 200})
+    // Panels of 48 pivots (asked for) and 96 (the default), tiles of 6 x 8: sizes on either side
+    // of their edges.
+    for (std::int32_t n : {1, 2, 47, 48, 49, 50, 95, 96, 97, 98, 130, 191, 192, 193, 200})
         QTest::addRow("uniform %d", n) << Uniform(n, 100 + n) << 0 << false;
     {
         RandomEngine engine(9);
@@ -177,6 +178,12 @@ void DeterminantTest::matchesPlainLoop_data() {
         << RepeatLeadingRow(RepeatLeadingRow(RepeatLeadingRow(u200, 100, 110), 111, 125, 1), 126,
                             140, 2)
         << 3 << false;
+    QTest::newRow("zero pivot at a default panel's last step")
+        << RepeatLeadingRow(u200, 20, 95) << 1 << false;
+    QTest::newRow("zero pivot at a default panel's first step")
+        << RepeatLeadingRow(u200, 40, 96) << 1 << false;
+    QTest::newRow("zero pivot at a default panel's second step")
+        << RepeatLeadingRow(u200, 50, 97) << 1 << false;
     QTest::newRow("zero pivot at the last step")
         << RepeatLeadingRow(Uniform(97, 2), 5, 95) << 1 << false;
     QTest::newRow("zero leading block of 5") << ZeroLeadingBlock(Uniform(100, 3), 5) << 1 << false;
@@ -222,10 +229,12 @@ void DeterminantTest::matchesPlainLoop() {
     std::vector<kernel::DeterminantOptions> runs = {{.threads = 0, .avx2 = true}};
     for (unsigned threads = 1; threads <= 6; ++threads)
         for (bool avx2 : {true, false})
-            runs.push_back({.threads = threads, .avx2 = avx2});
+            for (std::int32_t panel : {0, 48})
+                runs.push_back({.threads = threads, .avx2 = avx2, .panel = panel});
     for (const kernel::DeterminantOptions& options : runs) {
         const QByteArray run = QByteArray::number(options.threads) + " threads" +
-                               (options.avx2 && kernel::HasAvx2() ? ", AVX2" : ", SSE2");
+                               (options.avx2 && kernel::HasAvx2() ? ", AVX2" : ", SSE2") +
+                               (options.panel != 0 ? ", panels of 48" : "");
         DoubleMatrix w = a;
         const auto d = kernel::DeterminantShared(w, {}, options);
         QVERIFY2(d, run);
