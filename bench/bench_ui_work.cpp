@@ -125,7 +125,12 @@ BENCHMARK(BM_Determinant)->Args({2000, 0})->Args({2000, 1})->Iterations(1)->Repe
 void BM_Inverse(benchmark::State& state) {
     TimeOperation(state, "oInverse", state.range(1) != 0);
 }
-BENCHMARK(BM_Inverse)->Args({120, 0})->Args({120, 1})->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Inverse)
+    ->Args({120, 0})
+    ->Args({120, 1})
+    ->Args({300, 1})
+    ->Iterations(1)
+    ->Repetitions(3);
 
 // An addition does little arithmetic: its time is writing the 3000 x 3000 result into R.
 void BM_AddWrite(benchmark::State& state) {
