@@ -5,6 +5,7 @@
 #include "evaluate/kernels/EliminationTiles.h"
 #include "evaluate/kernels/Lanes.h"
 #include "evaluate/kernels/Layout.h"
+#include "evaluate/kernels/PackedDoubles.h"
 
 #include <algorithm>
 #include <cassert>
@@ -44,25 +45,6 @@ constexpr std::int64_t kItemsPerThread = 4;
 // Multiply-subtracts one thread does in the time it takes to start another (about 100 us);
 // an update of s steps gains from about sqrt(s / kStartCost) threads.
 constexpr double kStartCost = 5.5e5;
-
-struct FreeDoubles {
-    void operator()(double* p) const { std::free(p); }
-};
-using Doubles = std::unique_ptr<double[], FreeDoubles>;
-
-// Room for count doubles, not initialised, on a cache line boundary.
-Doubles AllocateDoubles(std::size_t count) {
-    constexpr std::size_t kLine = 64;
-    const std::size_t bytes = std::max(kLine, (count * sizeof(double) + kLine - 1) / kLine * kLine);
-    auto* p = static_cast<double*>(std::aligned_alloc(kLine, bytes));
-    if (!p)
-        throw std::bad_alloc();
-    return Doubles(p);
-}
-
-std::int32_t CeilDiv(std::int32_t n, std::int32_t d) {
-    return (n + d - 1) / d;
-}
 
 // dst[c] = dst[c] - f * src[c] for c from 0 to len - 1, as the plain loop rounds it.
 void SubtractMultiple(double* __restrict dst, const double* __restrict src, double f,

@@ -2,6 +2,7 @@
 
 #include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/MultiplyTiles.h"
+#include "evaluate/kernels/PackedDoubles.h"
 #include "evaluate/kernels/ShareWork.h"
 
 #include <algorithm>
@@ -45,25 +46,6 @@ constexpr std::int64_t kElementSteps = 64;
 // product of w multiply-adds gains from about sqrt(w / kStartCost) of them, and stays on the
 // calling thread below 4 * kStartCost.
 constexpr double kStartCost = 5.5e5;
-
-struct FreeDoubles {
-    void operator()(double* p) const { std::free(p); }
-};
-using Doubles = std::unique_ptr<double[], FreeDoubles>;
-
-// Room for count doubles, not initialised, on a cache line boundary.
-Doubles AllocateDoubles(std::size_t count) {
-    constexpr std::size_t kLine = 64;
-    const std::size_t bytes = std::max(kLine, (count * sizeof(double) + kLine - 1) / kLine * kLine);
-    auto* p = static_cast<double*>(std::aligned_alloc(kLine, bytes));
-    if (!p)
-        throw std::bad_alloc();
-    return Doubles(p);
-}
-
-std::int32_t CeilDiv(std::int32_t n, std::int32_t d) {
-    return (n + d - 1) / d;
-}
 
 // B as strips of kCols columns, depth block after depth block: within a block, strip after
 // strip, each k by k. A thread's pass over one depth block of B then reads one run of memory.
