@@ -5,7 +5,7 @@
 #include "evaluate/kernels/EliminationTiles.h"
 #include "evaluate/kernels/Lanes.h"
 #include "evaluate/kernels/Layout.h"
-#include "evaluate/kernels/PackedDoubles.h"
+#include "evaluate/kernels/TileWork.h"
 
 #include <algorithm>
 #include <cassert>
@@ -211,28 +211,6 @@ void FinishPivotRows(const DoubleMatrix& w, std::int32_t k0, std::int32_t p, dou
             StorePair(strip + (p + a) * kCols + 2 * l, x[a][l]);
 }
 
-// A tile at the bottom or right edge of the block: the tile works on a full copy, and only the
-// height x width elements that belong to the block go back.
-void EdgeTile(elimination::Tile tile, const double* f, const double* u, std::int32_t depth,
-              double* r, std::size_t rStride, std::int32_t height, std::int32_t width) {
-    double full[kRows * kCols] = {};
-    for (std::int32_t i = 0; i < height; ++i)
-        for (std::int32_t j = 0; j < width; ++j)
-            full[i * kCols + j] = r[i * rStride + j];
-    tile(f, u, depth, full, kCols);
-    for (std::int32_t i = 0; i < height; ++i)
-        for (std::int32_t j = 0; j < width; ++j)
-            r[i * rStride + j] = full[i * kCols + j];
-}
-
-// Touches the rows of a tile ahead of its use: the tile's first steps wait for them.
-void PrefetchTile(const double* r, std::size_t rStride, std::int32_t height) {
-    for (std::int32_t i = 0; i < height; ++i) {
-        __builtin_prefetch(r + i * rStride);
-        __builtin_prefetch(r + i * rStride + kCols - 1);
-    }
-}
-
 // The steps k0 to k1 - 1 for everything outside the panel's own block, which FactorPanelBlock
 // has finished: the pivot rows right of it, the multipliers below it, and the trailing block,
 // rows and columns k1 to n - 1. The pieces of work for the threads are first the groups of
@@ -427,15 +405,16 @@ private:
                 const std::int32_t i = k1_ + t * kRows;
                 const std::int32_t height = std::min(kRows, n - i);
                 if (t + 1 < t1)
-                    PrefetchTile(w_.rowData(i + kRows) + j, rStride,
-                                 std::min(kRows, n - i - kRows));
+                    PrefetchTile<kCols>(w_.rowData(i + kRows) + j, rStride,
+                                        std::min(kRows, n - i - kRows));
                 else if (s + 1 < s1)
-                    PrefetchTile(w_.rowData(top) + j + kCols, rStride, std::min(kRows, n - top));
+                    PrefetchTile<kCols>(w_.rowData(top) + j + kCols, rStride,
+                                        std::min(kRows, n - top));
                 double* r = w_.rowData(i) + j;
                 if (height == kRows && width == kCols)
                     tile_(StripF(t), u, depth_, r, rStride);
                 else
-                    EdgeTile(tile_, StripF(t), u, depth_, r, rStride, height, width);
+                    EdgeTile<kRows, kCols>(tile_, StripF(t), u, depth_, r, rStride, height, width);
             }
         }
     }

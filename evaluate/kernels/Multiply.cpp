@@ -2,8 +2,8 @@
 
 #include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/MultiplyTiles.h"
-#include "evaluate/kernels/PackedDoubles.h"
 #include "evaluate/kernels/ShareWork.h"
+#include "evaluate/kernels/TileWork.h"
 
 #include <algorithm>
 #include <cassert>
@@ -111,28 +111,6 @@ void PackA(const DoubleMatrix& a, std::int32_t i0, std::int32_t height, std::int
     }
 }
 
-// A tile at the bottom or right edge of R: the tile works on a full copy, and only the
-// height x width elements that belong to R go back.
-void EdgeTile(tiles::Tile tile, const double* a, const double* b, std::int32_t depth, double* r,
-              std::size_t rStride, std::int32_t height, std::int32_t width) {
-    double full[kRows * kCols] = {};
-    for (std::int32_t i = 0; i < height; ++i)
-        for (std::int32_t j = 0; j < width; ++j)
-            full[i * kCols + j] = r[i * rStride + j];
-    tile(a, b, depth, full, kCols);
-    for (std::int32_t i = 0; i < height; ++i)
-        for (std::int32_t j = 0; j < width; ++j)
-            r[i * rStride + j] = full[i * kCols + j];
-}
-
-// Touches the rows of a tile of R ahead of its use: the tile's first steps wait for them.
-void PrefetchTile(const double* r, std::size_t rStride, std::int32_t height) {
-    for (std::int32_t i = 0; i < height; ++i) {
-        __builtin_prefetch(r + i * rStride);
-        __builtin_prefetch(r + i * rStride + kCols - 1);
-    }
-}
-
 // One depth block k0 .. k0 + depth - 1 for rows i0 .. i0 + height - 1 of R and the strips s0 to
 // s1 - 1 of B, with those rows of A packed in packedA. Each strip of B stays in L1 while the
 // strips of A pass over it.
@@ -147,17 +125,18 @@ void TilesOfBlock(tiles::Tile tile, const double* packedA, const PackedB& packed
         const std::int32_t width = std::min(kCols, cols - j);
         for (std::int32_t t = 0; t < height; t += kRows) {
             if (t + kRows < height)
-                PrefetchTile(r.rowData(i0 + t + kRows) + j, rStride,
-                             std::min(kRows, height - t - kRows));
+                PrefetchTile<kCols>(r.rowData(i0 + t + kRows) + j, rStride,
+                                    std::min(kRows, height - t - kRows));
             else if (s + 1 < s1)
-                PrefetchTile(r.rowData(i0) + j + kCols, rStride, std::min(kRows, height));
+                PrefetchTile<kCols>(r.rowData(i0) + j + kCols, rStride, std::min(kRows, height));
             const double* aStrip = packedA + static_cast<std::size_t>(t) * depth;
             double* rTile = r.rowData(i0 + t) + j;
             const std::int32_t tileHeight = std::min(kRows, height - t);
             if (tileHeight == kRows && width == kCols)
                 tile(aStrip, bStrip, depth, rTile, rStride);
             else
-                EdgeTile(tile, aStrip, bStrip, depth, rTile, rStride, tileHeight, width);
+                EdgeTile<kRows, kCols>(tile, aStrip, bStrip, depth, rTile, rStride, tileHeight,
+                                       width);
         }
     }
 }
