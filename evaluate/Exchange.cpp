@@ -24,48 +24,27 @@ std::optional<std::int32_t> IndexFromText(const std::string& text, std::int32_t 
 } // namespace
 
 void cEvaluate::ExchangeRows() {
-    Guarded([&] {
-        auto a = ReadChecked(bench_.GridA());
-        if (!a)
-            return;
-        const NumberFormat format = bench_.Format();
-        const auto r1 =
-            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeRows1), a->rows(), format);
-        if (!r1) {
-            ShowError(msg::kExchangeNumber);
-            return;
-        }
-        const auto r2 =
-            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeRows2), a->rows(), format);
-        if (!r2) {
-            ShowError(msg::kExchangeNumber);
-            return;
-        }
-        if (!Fits(a->rows(), a->cols()))
-            return;
-        Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    kernel::ExchangeRows(*a, *r1, *r2);
-                    return std::move(a);
-                });
-    });
+    ExchangeInA(ChooserBox::ExchangeRows1, ChooserBox::ExchangeRows2, true);
 }
 
 void cEvaluate::ExchangeColumns() {
+    ExchangeInA(ChooserBox::ExchangeColumns1, ChooserBox::ExchangeColumns2, false);
+}
+
+void cEvaluate::ExchangeInA(ChooserBox first, ChooserBox second, bool rows) {
     Guarded([&] {
         auto a = ReadChecked(bench_.GridA());
         if (!a)
             return;
         const NumberFormat format = bench_.Format();
-        const auto c1 =
-            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeColumns1), a->cols(), format);
-        if (!c1) {
+        const std::int32_t count = rows ? a->rows() : a->cols();
+        const auto i1 = IndexFromText(bench_.ChooserText(first), count, format);
+        if (!i1) {
             ShowError(msg::kExchangeNumber);
             return;
         }
-        const auto c2 =
-            IndexFromText(bench_.ChooserText(ChooserBox::ExchangeColumns2), a->cols(), format);
-        if (!c2) {
+        const auto i2 = IndexFromText(bench_.ChooserText(second), count, format);
+        if (!i2) {
             ShowError(msg::kExchangeNumber);
             return;
         }
@@ -73,7 +52,10 @@ void cEvaluate::ExchangeColumns() {
             return;
         Produce(bench_.GridR(), Check::Finite,
                 [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    kernel::ExchangeColumns(*a, *c1, *c2);
+                    if (rows)
+                        kernel::ExchangeRows(*a, *i1, *i2);
+                    else
+                        kernel::ExchangeColumns(*a, *i1, *i2);
                     return std::move(a);
                 });
     });

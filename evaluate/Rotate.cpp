@@ -32,33 +32,19 @@ Times TimesFromText(const std::string& text, const NumberFormat& format) {
 } // namespace
 
 void cEvaluate::RotateRightMatrix() {
-    Guarded([&] {
-        auto a = ReadChecked(bench_.GridA());
-        if (!a)
-            return;
-        const Times times =
-            TimesFromText(bench_.ChooserText(ChooserBox::RotateRight), bench_.Format());
-        if (times.refusal) {
-            ShowError(times.refusal);
-            return;
-        }
-        if (!Fits(a->rows(), a->cols()))
-            return;
-        Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    kernel::RotateColumnsRight(*a, times.count);
-                    return std::move(a);
-                });
-    });
+    RotateA(ChooserBox::RotateRight, kernel::RotateColumnsRight);
 }
 
 void cEvaluate::RotateBottomMatrix() {
+    RotateA(ChooserBox::RotateBottom, kernel::RotateRowsDown);
+}
+
+void cEvaluate::RotateA(ChooserBox box, void (*rotate)(DoubleMatrix& m, std::int32_t times)) {
     Guarded([&] {
         auto a = ReadChecked(bench_.GridA());
         if (!a)
             return;
-        const Times times =
-            TimesFromText(bench_.ChooserText(ChooserBox::RotateBottom), bench_.Format());
+        const Times times = TimesFromText(bench_.ChooserText(box), bench_.Format());
         if (times.refusal) {
             ShowError(times.refusal);
             return;
@@ -67,7 +53,7 @@ void cEvaluate::RotateBottomMatrix() {
             return;
         Produce(bench_.GridR(), Check::Finite,
                 [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    kernel::RotateRowsDown(*a, times.count);
+                    rotate(*a, times.count);
                     return std::move(a);
                 });
     });

@@ -55,6 +55,10 @@ private:
     // Reads A in the checking form and then requires it to be square.
     std::optional<DoubleMatrix> ReadSquareA();
     void ShowError(const std::string& message);
+    // Exchange two rows (rows true) or two columns of A, named by the chooser's two boxes.
+    void ExchangeInA(ChooserBox first, ChooserBox second, bool rows);
+    // Rotate A the number of times the chooser's box asks for.
+    void RotateA(ChooserBox box, void (*rotate)(DoubleMatrix& m, std::int32_t times));
 
     // A message the long part of an operation ends with instead of a result.
     struct Refusal {
