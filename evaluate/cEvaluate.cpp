@@ -2,7 +2,6 @@
 
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
-#include "evaluate/kernels/Elimination.h"
 
 #include <new>
 #include <stdexcept>
@@ -112,9 +111,4 @@ void cEvaluate::Guarded(const std::function<void()>& operation) {
 
 void cEvaluate::ShowError(const std::string& message) {
     ShowErrorBox(bench_.Messages(), message);
-}
-
-std::optional<DoubleMatrix> cEvaluate::Cofactors(const DoubleMatrix& a,
-                                                 const kernel::KeepGoing& keepGoing) {
-    return kernel::CofactorsShared(a, keepGoing);
 }

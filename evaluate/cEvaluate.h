@@ -3,6 +3,7 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/GridExchange.h"
 #include "evaluate/Workbench.h"
+#include "evaluate/exact/Exact.h"
 #include "evaluate/kernels/ShareWork.h"
 
 #include <cstdint>
@@ -32,17 +33,17 @@ public:
     void MatrixAdjoint();
 
 private:
-    // The elimination and the minor builder that the determinant, the adjoint and the inverse
-    // rest on; the adjoint and the inverse take their minors through the shared cofactor kernel.
+    // The determinant of the block of rows and columns n - k to n of w, by the LU with partial
+    // pivoting; w is consumed. The operations take the LU of the whole matrix directly, so that
+    // they can report progress; the copy of a minor and the rotation of a block's columns keep
+    // their names for callers that work on blocks.
     double DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k);
     void MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
                  std::int16_t cols, std::int16_t r0, std::int16_t c0);
-    // The one-place steps keep their names although the operations use the batched forms: the
-    // elimination rotates a zero pivot's block r places at once (EliminationTest::rotateBlock
-    // and matchesPlainRecursion prove it equal to r single rotations), and a rotation of the
-    // grid is one cyclic shift (ShiftsTest::shiftEqualsRepeatedSteps proves it equal to
-    // repeated steps).
     void RotateBlockColumns(DoubleMatrix& w, std::int16_t n, std::int16_t k);
+    // The one-place steps keep their names although the operations use the batched forms: a
+    // rotation of the grid is one cyclic shift (ShiftsTest::shiftEqualsRepeatedSteps proves it
+    // equal to repeated steps).
     void RotateRightOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
     void RotateBottomOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
 
@@ -84,9 +85,13 @@ private:
     // Runs an operation, turning an allocation that fails anywhere in it into the too-large
     // box; no grid has changed by then, since a result goes in only once it is complete.
     void Guarded(const std::function<void()>& operation);
-    // The cofactors of a square matrix; nothing when the user stopped the work.
-    static std::optional<DoubleMatrix> Cofactors(const DoubleMatrix& a,
-                                                 const kernel::KeepGoing& keepGoing);
+    // The determinant, the inverse or the adjoint of A: exactly on A's decimals where the
+    // predicted cost fits the budget, else by the LU with partial pivoting in doubles.
+    void SquareResult(exact::Operation operation);
+    // A's cells as exact decimals when the exact path takes the operation on them.
+    std::optional<exact::DecimalMatrix> ExactA(exact::Operation operation, std::int32_t n);
+    // The values of an exact result, or nothing with the refusal filled in or the work stopped.
+    static std::optional<DoubleMatrix> FromExact(exact::Result result, Refusal& refusal);
 
     Workbench& bench_;
 };

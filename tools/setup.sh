@@ -3,12 +3,12 @@
 # and tests out of tree, one CMake preset at a time. Sourced by run.sh, test.sh and .ci/run.
 set -euo pipefail
 
-# The build's, then the packaging tests': the desktop entry and metainfo validators, xmllint for
-# the icon, and what CPack's DEB generator runs to read the dependencies off the binary; last,
-# OpenBLAS and LAPACKE, which only bench_multiply and bench_determinant link, as the product's
-# and the determinant's yardsticks.
-lumetra_packages=(cmake g++ make qt6-base-dev libbenchmark-dev
-    desktop-file-utils appstream libxml2-utils dpkg-dev file
+# The build's (FLINT on GMP and MPFR for the exact results, pkg-config to find the latter two),
+# then the packaging tests': the desktop entry and metainfo validators, xmllint for the icon,
+# and what CPack's DEB generator runs to read the dependencies off the binary; last, OpenBLAS
+# and LAPACKE, which only the benchmarks link, as the product's and the LU's yardsticks.
+lumetra_packages=(cmake g++ make pkg-config qt6-base-dev libflint-dev libmpfr-dev
+    libbenchmark-dev desktop-file-utils appstream libxml2-utils dpkg-dev file
     libopenblas-dev liblapacke-dev)
 
 # Installs those of the given packages that are missing; with no argument, the build's packages.

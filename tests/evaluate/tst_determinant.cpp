@@ -1,325 +1,326 @@
+#include "evaluate/Messages.h"
+#include "evaluate/NumberText.h"
 #include "evaluate/cEvaluate.h"
-#include "evaluate/kernels/Cpu.h"
-#include "evaluate/kernels/DeterminantBlocked.h"
-#include "evaluate/kernels/Elimination.h"
-#include "support/Bits.h"
+#include "evaluate/kernels/Lu.h"
 #include "support/EvaluatorChecks.h"
 #include "support/MemoryWorkbench.h"
 #include "support/RandomMatrix.h"
-#include "support/Reference.h"
 
 #include <QtTest>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
-#include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+enum class Op { Determinant, Adjoint, Inverse };
 
-QByteArray Show(double x) {
-    return QByteArray::number(x, 'g', 17);
+void Run(Op op, Workbench& bench) {
+    cEvaluate evaluate(bench);
+    switch (op) {
+    case Op::Determinant:
+        evaluate.MatrixDeterminant();
+        break;
+    case Op::Adjoint:
+        evaluate.MatrixAdjoint();
+        break;
+    case Op::Inverse:
+        evaluate.MatrixInverse();
+        break;
+    }
 }
 
-// Row `to` takes the elements of row `from` up to column `to`: the two rows go through the
-// same steps until step `from` leaves row `to` with exact zeros there, and step `to` finds a
-// zero pivot with nonzero elements right of it. Each earlier rotation by one place brings one
-// more column into the block, which `extra` copies too.
-DoubleMatrix RepeatLeadingRow(DoubleMatrix a, std::int32_t from, std::int32_t to,
-                              std::int32_t extra = 0) {
-    for (std::int32_t j = 0; j <= to + extra; ++j)
-        a(to, j) = a(from, j);
-    return a;
-}
+// R as an earlier operation left it: 3 x 4, so that a write shows in R's size.
+const Grid kFormerR = G("1 2 3 4 | 5 6 7 8 | 9 10 11 12");
+// B holds an empty cell: these operations must not look at it.
+const Grid kUnusedB = G("_");
 
-// Row `to` repeats row `from` whole: the block of step `to` is singular.
-DoubleMatrix RepeatRow(DoubleMatrix a, std::int32_t from, std::int32_t to) {
-    for (std::int32_t j = 0; j < a.cols(); ++j)
-        a(to, j) = a(from, j);
-    return a;
-}
+// Matrices on which an elimination in doubles goes wrong: rounding leaves a residue where the
+// exact pivot is zero, or a tiny determinant where the exact one is zero.
+const Grid kResidueFive = G("3 2 0 1 0 | 2 1 1 0 2 | 1 0 2 3 1 | 3 3 1 3 3 | 1 3 0 2 2");
+const Grid kZeroFirstPivotFive = G("0 5 3 6 0 | 7 5 1 7 4 | 9 1 3 0 3 | 1 9 9 1 6 | 1 7 7 2 6");
+const Grid kEqualColumns = G("7 5 5 | 6 4 4 | 3 3 3");
+const Grid kOneBadMinor =
+    G("3 2 1 1 1 0 | 2 0 1 1 0 1 | 2 0 0 0 3 0 | 1 2 1 0 2 0 | 2 1 0 2 0 0 | 1 2 0 3 1 0");
+const Grid kNearlyWhole =
+    G("3 1 0 3 3 3 | 1 1 0 3 0 0 | 3 1 2 3 1 3 | 3 0 3 0 3 0 | 0 1 1 2 3 2 | 0 0 1 3 3 0");
+// A magic square of order 4: rank 3.
+const Grid kMagicSquare = G("16 2 3 13 | 5 11 10 8 | 9 7 6 12 | 4 14 15 1");
 
-DoubleMatrix ZeroRow(DoubleMatrix a, std::int32_t r) {
-    for (std::int32_t j = 0; j < a.cols(); ++j)
-        a(r, j) = 0.0;
-    return a;
-}
-
-DoubleMatrix ZeroColumn(DoubleMatrix a, std::int32_t c) {
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        a(i, c) = 0.0;
-    return a;
-}
-
-DoubleMatrix ZeroLeadingBlock(DoubleMatrix a, std::int32_t z) {
-    for (std::int32_t i = 0; i < z; ++i)
-        for (std::int32_t j = 0; j < z; ++j)
-            a(i, j) = 0.0;
-    return a;
-}
-
-DoubleMatrix Uniform(std::int32_t n, std::uint64_t seed) {
+// An n x n grid near the identity: thousandths from -0.003 to 0.003 off the diagonal, far
+// beyond the exact path's sizes, well conditioned, and with a determinant near 1.
+Grid LargeGrid(std::int32_t n, std::uint64_t seed) {
     RandomEngine engine(seed);
-    return UniformMatrix(n, n, engine, -2.0, 2.0);
-}
-
-DoubleMatrix Whole(std::int32_t n, std::uint64_t seed, int low, int high) {
-    RandomEngine engine(seed);
-    return WholeNumberMatrix(n, n, engine, low, high);
-}
-
-// Whole numbers from -1 to 1 whose zeros have either sign, so that zero pivots come as +0.0
-// and as -0.0.
-DoubleMatrix SignedZeros(std::int32_t n, std::uint64_t seed) {
-    RandomEngine engine(seed);
-    DoubleMatrix a = WholeNumberMatrix(n, n, engine, -1, 1);
-    std::bernoulli_distribution negative(0.5);
+    DoubleMatrix a = WholeNumberMatrix(n, n, engine, -3, 3);
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = 0; j < n; ++j)
-            if (a(i, j) == 0.0 && negative(engine))
-                a(i, j) = -0.0;
-    return a;
+            a(i, j) = i == j ? 1.0 : a(i, j) / 1000.0;
+    return GridOf(a);
 }
 
-// Whole numbers from 1 to 3 with zeros below the diagonal of the first k columns and -0.0 at
-// (k, k): the steps before k subtract +0.0 everywhere, and step k meets the pivot -0.0.
-DoubleMatrix NegativeZeroPivotAt(std::int32_t n, std::int32_t k, std::uint64_t seed) {
-    DoubleMatrix a = Whole(n, seed, 1, 3);
-    for (std::int32_t j = 0; j < k; ++j)
-        for (std::int32_t i = j + 1; i < n; ++i)
-            a(i, j) = 0.0;
-    a(k, k) = -0.0;
-    return a;
-}
-
-DoubleMatrix With(DoubleMatrix a, std::int32_t i, std::int32_t j, double x) {
-    a(i, j) = x;
-    return a;
-}
-
-// Every element on and above the diagonal: the pivot rows as the elimination left them. Below
-// it the plain loop leaves the rounded remainders and the blocked one the multipliers.
-bool SameUpperTriangle(const DoubleMatrix& a, const DoubleMatrix& b) {
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = i; j < a.cols(); ++j)
-            if (!SameBits(a(i, j), b(i, j)))
-                return false;
-    return true;
-}
-
-struct Counted {
-    int calls = 0;
-    std::vector<double> reported;
-};
-
-// Answers true until its stopAt-th call, which answers false; 0 never stops.
-kernel::KeepGoing Listener(Counted& counted, int stopAt) {
-    return [&counted, stopAt](double done) {
-        ++counted.calls;
-        counted.reported.push_back(done);
-        return counted.calls != stopAt;
-    };
+// The matrix that a grid's texts read as.
+DoubleMatrix ReadBack(const Grid& grid) {
+    DoubleMatrix m(grid.rows, grid.cols);
+    for (std::int32_t i = 0; i < grid.rows; ++i)
+        for (std::int32_t j = 0; j < grid.cols; ++j)
+            m(i, j) = *ParseNumericText(grid.texts[static_cast<std::size_t>(i) * grid.cols + j]);
+    return m;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(DoubleMatrix)
+Q_DECLARE_METATYPE(Op)
 
 class DeterminantTest : public QObject {
     Q_OBJECT
 private slots:
-    void matchesPlainLoop_data();
-    void matchesPlainLoop();
-    void reportsProgress_data();
-    void reportsProgress();
-    void stopsWhenAsked_data();
-    void stopsWhenAsked();
-    void operationWritesPlainLoopValue();
-    void stoppedOperationChangesNothing();
+    void results_data();
+    void results();
+    void refusals_data();
+    void refusals();
+    void commaLocale();
+    void beyondTheBudgetTheLuDecides_data();
+    void beyondTheBudgetTheLuDecides();
+    void singularBeyondTheBudgetIsRefused();
+    void stoppedWorkChangesNothing_data();
+    void stoppedWorkChangesNothing();
 };
 
-void DeterminantTest::matchesPlainLoop_data() {
-    QTest::addColumn<DoubleMatrix>("a");
-    // What the plain recursion must meet on this matrix, so that the row reaches its path.
-    QTest::addColumn<int>("leastRotations");
-    QTest::addColumn<bool>("singular");
+void DeterminantTest::results_data() {
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<Grid>("a");
+    QTest::addColumn<Grid>("expected");
+    const Grid a33 = G("2 1 3 | 4 1 5 | 6 2 1");
+    const Grid counting = G("1 2 3 | 4 5 6 | 7 8 9");
+    const Grid zeroFirstPivot = G("0 2 | -4 1");
+    const Grid singular = G("1 2 | 2 4");
 
-    // Panels of 48 pivots (asked for) and 96 (the default), tiles of 6 x 8: sizes on either side
-    // of their edges.
-    for (std::int32_t n : {1, 2, 47, 48, 49, 50, 95, 96, 97, 98, 130, 191, 192, 193, 200})
-        QTest::addRow("uniform %d", n) << Uniform(n, 100 + n) << 0 << false;
-    {
-        RandomEngine engine(9);
-        QTest::newRow("wide range 150") << WideRangeMatrix(150, 150, engine) << 0 << false;
-    }
-    for (std::int32_t n : {49, 130, 300})
-        QTest::addRow("whole numbers -1..1, %d", n) << Whole(n, 200 + n, -1, 1) << 1 << false;
-    QTest::newRow("whole numbers 0..1, 120") << Whole(120, 7, 0, 1) << 1 << false;
+    QTest::newRow("determinant of 3x3 gives 14") << Op::Determinant << a33 << G("14");
+    QTest::newRow("determinant of a singular 2x2 gives 0, no box")
+        << Op::Determinant << singular << G("0");
+    QTest::newRow("determinant of 1..9 gives 0") << Op::Determinant << counting << G("0");
+    QTest::newRow("determinant with a zero first pivot")
+        << Op::Determinant << zeroFirstPivot << G("8");
+    QTest::newRow("determinant of 1x1 is written in standard form")
+        << Op::Determinant << Grid{1, 1, {" 2.50e1 "}} << G("25");
+    QTest::newRow("determinant where rounding leaves a false pivot gives -32")
+        << Op::Determinant << kResidueFive << G("-32");
+    QTest::newRow("determinant with a zero first pivot gives 3228")
+        << Op::Determinant << kZeroFirstPivotFive << G("3228");
+    QTest::newRow("determinant of two equal columns gives 0")
+        << Op::Determinant << kEqualColumns << G("0");
+    QTest::newRow("determinant of a whole 6x6 is whole: 432")
+        << Op::Determinant << kNearlyWhole << G("432");
+    QTest::newRow("determinant of the magic square gives 0")
+        << Op::Determinant << kMagicSquare << G("0");
+    QTest::newRow("determinant of decimals is taken on the digits typed")
+        << Op::Determinant << G("0.1 0.2 | 0.3 0.4") << G("-0.02");
+    QTest::newRow("determinant of 15-digit decimals")
+        << Op::Determinant << G("0.333333333333333 0.666666666666667 | 1 2") << G("-1E-15");
+    QTest::newRow("determinant with exponents far apart")
+        << Op::Determinant << G("1e-200 3 | 2e100 5e150") << G("-6E+100");
 
-    // Zero pivots made on purpose inside a panel, at its last step and at its first steps.
-    const DoubleMatrix u200 = Uniform(200, 1);
-    QTest::newRow("zero pivot inside the first panel")
-        << RepeatLeadingRow(u200, 3, 20) << 1 << false;
-    QTest::newRow("zero pivot at the second step") << RepeatLeadingRow(u200, 0, 1) << 1 << false;
-    QTest::newRow("zero pivot at a panel's last step")
-        << RepeatLeadingRow(u200, 10, 47) << 1 << false;
-    QTest::newRow("zero pivot at a panel's first step")
-        << RepeatLeadingRow(u200, 0, 48) << 1 << false;
-    QTest::newRow("zero pivot at a panel's second step")
-        << RepeatLeadingRow(u200, 30, 49) << 1 << false;
-    // The panel that ends early at step 47 leaves step 95 first in a later panel.
-    QTest::newRow("zero pivots at a panel's last step and a later one's first")
-        << RepeatLeadingRow(RepeatLeadingRow(u200, 10, 47), 48, 95, 1) << 2 << false;
-    QTest::newRow("three zero pivots in one panel")
-        << RepeatLeadingRow(RepeatLeadingRow(RepeatLeadingRow(u200, 100, 110), 111, 125, 1), 126,
-                            140, 2)
-        << 3 << false;
-    QTest::newRow("zero pivot at a default panel's last step")
-        << RepeatLeadingRow(u200, 20, 95) << 1 << false;
-    QTest::newRow("zero pivot at a default panel's first step")
-        << RepeatLeadingRow(u200, 40, 96) << 1 << false;
-    QTest::newRow("zero pivot at a default panel's second step")
-        << RepeatLeadingRow(u200, 50, 97) << 1 << false;
-    QTest::newRow("zero pivot at the last step")
-        << RepeatLeadingRow(Uniform(97, 2), 5, 95) << 1 << false;
-    QTest::newRow("zero leading block of 5") << ZeroLeadingBlock(Uniform(100, 3), 5) << 1 << false;
-    QTest::newRow("zero leading block of 60")
-        << ZeroLeadingBlock(Uniform(130, 4), 60) << 1 << false;
-    QTest::newRow("zero column 0") << ZeroColumn(Uniform(97, 5), 0) << 1 << false;
-    QTest::newRow("zero column 48") << ZeroColumn(Uniform(100, 6), 48) << 1 << false;
+    QTest::newRow("adjoint of 3x3 gives -9 5 2 | 26 -16 2 | 2 2 -2")
+        << Op::Adjoint << a33 << G("-9 5 2 | 26 -16 2 | 2 2 -2");
+    QTest::newRow("adjoint of 2x2 (a, b), (c, d) is (d, -b), (-c, a)")
+        << Op::Adjoint << G("1 2 | 3 4") << G("4 -2 | -3 1");
+    QTest::newRow("a singular 2x2 has an adjoint") << Op::Adjoint << singular << G("4 -2 | -2 1");
+    QTest::newRow("adjoint of 1x1 gives 1") << Op::Adjoint << G("7") << G("1");
+    QTest::newRow("adjoint of 1x1 zero gives 1") << Op::Adjoint << G("0") << G("1");
+    QTest::newRow("adjoint of rank n-1: 1..9")
+        << Op::Adjoint << counting << G("-3 6 -3 | 6 -12 6 | -3 6 -3");
+    QTest::newRow("adjoint of rank n-1: two equal columns")
+        << Op::Adjoint << kEqualColumns << G("0 0 0 | -6 6 2 | 6 -6 -2");
+    QTest::newRow("adjoint of rank n-1: the magic square")
+        << Op::Adjoint << kMagicSquare
+        << G("-136 -408 408 136 | -408 -1224 1224 408 | 408 1224 -1224 -408 | 136 408 -408 -136");
+    QTest::newRow("adjoint of rank n-2 is zero")
+        << Op::Adjoint << G("1 2 3 | 2 4 6 | 3 6 9") << G("0 0 0 | 0 0 0 | 0 0 0");
+    QTest::newRow("adjoint of dependent decimals")
+        << Op::Adjoint << G("0.1 0.1 | 3.3 3.3") << G("3.3 -0.1 | -3.3 0.1");
+    QTest::newRow("adjoint of a whole 6x6")
+        << Op::Adjoint << kNearlyWhole
+        << G("90 36 -18 60 -108 -36 | -54 324 -162 108 324 -324 | -153 -18 117 42 54 18 | "
+             "-12 24 60 -56 -72 120 | 63 -18 -99 42 54 18 | 21 -150 111 -82 18 6");
 
-    // Singular blocks: the elimination stops there and the determinant is a zero.
-    QTest::newRow("repeated row: singular inside a panel")
-        << RepeatRow(Uniform(130, 7), 12, 70) << 0 << true;
-    QTest::newRow("repeated row: singular at a panel's first step")
-        << RepeatRow(Uniform(130, 8), 2, 96) << 0 << true;
-    QTest::newRow("first row zero") << ZeroRow(Uniform(60, 9), 0) << 0 << true;
-    QTest::newRow("last row zero") << ZeroRow(Uniform(110, 15), 109) << 0 << false;
-
-    // Signed zeros, infinities and NaN, which the steps carry as the plain loop does.
-    QTest::newRow("signed zeros 100") << SignedZeros(100, 10) << 1 << false;
-    QTest::newRow("pivot -0.0 inside a panel") << NegativeZeroPivotAt(100, 20, 11) << 1 << false;
-    QTest::newRow("pivot -0.0 at a panel's first step")
-        << NegativeZeroPivotAt(100, 48, 11) << 1 << false;
-    QTest::newRow("infinity") << With(Uniform(100, 12), 70, 3, kInf) << 0 << false;
-    QTest::newRow("infinities of both signs")
-        << With(With(Uniform(100, 13), 5, 7, kInf), 80, 90, -kInf) << 0 << false;
-    QTest::newRow("NaN") << With(Uniform(100, 14), 60, 60, std::nan("")) << 0 << false;
+    QTest::newRow("inverse of (4, 7), (2, 6)")
+        << Op::Inverse << G("4 7 | 2 6") << G("0.6 -0.7 | -0.2 0.4");
+    QTest::newRow("inverse with a zero first pivot")
+        << Op::Inverse << zeroFirstPivot << G("0.125 -0.25 | 0.5 0");
+    QTest::newRow("inverse of 3x3 is the adjoint over 14")
+        << Op::Inverse << a33
+        << G("-0.642857142857143 0.357142857142857 0.142857142857143 | "
+             "1.85714285714286 -1.14285714285714 0.142857142857143 | "
+             "0.142857142857143 0.142857142857143 -0.142857142857143");
+    QTest::newRow("inverse of 1x1 gives 1 / a") << Op::Inverse << G("4") << G("0.25");
+    QTest::newRow("inverse is written although the determinant overflows")
+        << Op::Inverse << G("1e200 0 0 | 0 1e200 0 | 0 0 1")
+        << G("1E-200 0 0 | 0 1E-200 0 | 0 0 1");
+    QTest::newRow("inverse where rounding leaves a false pivot")
+        << Op::Inverse << kResidueFive
+        << G("0.125 -0.15625 -0.21875 0.59375 -0.625 | 0.375 0.53125 0.34375 -1.21875 1.125 | "
+             "0.375 1.03125 0.84375 -1.71875 1.125 | -0.125 -0.59375 -0.03125 0.65625 -0.375 | "
+             "-0.5 -0.125 -0.375 0.875 -0.5");
+    QTest::newRow("inverse with a zero first pivot is not refused")
+        << Op::Inverse << kZeroFirstPivotFive
+        << G("-0.00991325898389095 0.0464684014869888 0.0830235439900867 0.120817843866171 "
+             "-0.193308550185874 | -0.150557620817844 0.236988847583643 -0.176579925650558 "
+             "0.616171003717472 -0.685873605947955 | 0.23729863692689 -0.268587360594796 "
+             "0.200123915737299 -0.298327137546468 0.377323420074349 | 0.173482032218092 "
+             "-0.0631970260223048 0.047087980173482 -0.364312267657993 0.382899628252788 | "
+             "-0.157372986369269 0.050185873605948 -0.057001239157373 -0.269516728624535 "
+             "0.431226765799257");
+    QTest::newRow("inverse whose minors meet false pivots")
+        << Op::Inverse << kOneBadMinor
+        << G("-1 0 0 1 2 -1 | -5.33333333333333 0 -0.666666666666667 5.33333333333333 "
+             "7.66666666666667 -3.33333333333333 | 10.3333333333333 0 0.666666666666667 "
+             "-9.33333333333333 -14.6666666666667 6.33333333333333 | 3.66666666666667 0 "
+             "0.333333333333333 -3.66666666666667 -5.33333333333333 2.66666666666667 | "
+             "0.666666666666667 0 0.333333333333333 -0.666666666666667 -1.33333333333333 "
+             "0.666666666666667 | -12 1 -1 11 16 -7");
 }
 
-void DeterminantTest::matchesPlainLoop() {
-    QFETCH(DoubleMatrix, a);
-    QFETCH(int, leastRotations);
-    QFETCH(bool, singular);
-    const std::int32_t n = a.rows();
-    reference::Elimination ref;
-    const double recursion = ref.Determinant(a);
-    QVERIFY2(ref.rotations >= leastRotations, QByteArray::number(ref.rotations));
-    QCOMPARE(ref.singularBlocks > 0, singular);
-    DoubleMatrix plain = a;
-    const double loop = kernel::Determinant(plain, n - 1, n - 1);
-    // The recursion negates by a product with -1.0, which leaves a NaN's sign alone.
-    QVERIFY2(SameBits(loop, recursion) || (std::isnan(loop) && std::isnan(recursion)),
-             Show(loop) + " vs " + Show(recursion));
-
-    std::vector<kernel::DeterminantOptions> runs = {{.threads = 0, .avx2 = true}};
-    for (unsigned threads = 1; threads <= 6; ++threads)
-        for (bool avx2 : {true, false})
-            for (std::int32_t panel : {0, 48})
-                runs.push_back({.threads = threads, .avx2 = avx2, .panel = panel});
-    for (const kernel::DeterminantOptions& options : runs) {
-        const QByteArray run = QByteArray::number(options.threads) + " threads" +
-                               (options.avx2 && kernel::HasAvx2() ? ", AVX2" : ", SSE2") +
-                               (options.panel != 0 ? ", panels of 48" : "");
-        DoubleMatrix w = a;
-        const auto d = kernel::DeterminantShared(w, {}, options);
-        QVERIFY2(d, run);
-        QVERIFY2(SameBits(*d, loop), run + ": " + Show(*d) + " vs " + Show(loop));
-        // The pivot rows show a wrong step even where the product overflows.
-        QVERIFY2(SameUpperTriangle(w, plain), run);
-    }
+void DeterminantTest::results() {
+    QFETCH(Op, op);
+    QFETCH(Grid, a);
+    QFETCH(Grid, expected);
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_WRITES_R(bench, Run(op, bench), expected);
 }
 
-void DeterminantTest::reportsProgress_data() {
+void DeterminantTest::refusals_data() {
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<Grid>("a");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    const QString error = msg::kTitleError;
+    const struct {
+        Op op;
+        const char* name;
+    } ops[] = {
+        {Op::Determinant, "determinant"}, {Op::Adjoint, "adjoint"}, {Op::Inverse, "inverse"}};
+    for (const auto& o : ops) {
+        QTest::addRow("%s: 3x2 with an empty cell reports the cell", o.name)
+            << o.op << G("1 2 | 3 _ | 5 6") << msg::kNumericMatrix << error;
+        QTest::addRow("%s: 2x3 full is not square", o.name)
+            << o.op << G("1 2 3 | 4 5 6") << msg::kSquare << error;
+    }
+    const QString message = msg::kTitleMessage;
+    const Grid overflowing = G("1e200 0 0 | 0 1e200 0 | 0 0 1");
+    QTest::newRow("inverse of a singular 2x2")
+        << Op::Inverse << G("1 2 | 2 4") << msg::kInverseZero << message;
+    QTest::newRow("inverse of 1..9")
+        << Op::Inverse << G("1 2 3 | 4 5 6 | 7 8 9") << msg::kInverseZero << message;
+    QTest::newRow("inverse of 1x1 zero") << Op::Inverse << G("0") << msg::kInverseZero << message;
+    QTest::newRow("inverse: first row zero")
+        << Op::Inverse << G("0 0 | 3 4") << msg::kInverseZero << message;
+    QTest::newRow("inverse of two equal columns")
+        << Op::Inverse << kEqualColumns << msg::kInverseZero << message;
+    QTest::newRow("inverse of the magic square")
+        << Op::Inverse << kMagicSquare << msg::kInverseZero << message;
+    QTest::newRow("inverse of dependent decimals")
+        << Op::Inverse << G("0.1 0.1 | 3.3 3.3") << msg::kInverseZero << message;
+    QTest::newRow("determinant overflows")
+        << Op::Determinant << G("1e200 0 | 0 1e200") << msg::kOutsideDouble << error;
+    QTest::newRow("determinant rounds to zero")
+        << Op::Determinant << G("1e-200 0 | 0 1e-200") << msg::kOutsideDouble << error;
+    QTest::newRow("adjoint: a cofactor overflows")
+        << Op::Adjoint << overflowing << msg::kOutsideDouble << error;
+    QTest::newRow("inverse: an element rounds to zero")
+        << Op::Inverse << G("1e200 1 | 0 1e200") << msg::kOutsideDouble << error;
+    QTest::newRow("inverse: a quotient overflows")
+        << Op::Inverse << G("1e-300 1 | 0 1e-20") << msg::kOutsideDouble << error;
+}
+
+void DeterminantTest::refusals() {
+    QFETCH(Op, op);
+    QFETCH(Grid, a);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    const RecordingMessages::Message box{text.toStdString(), title.toStdString()};
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_REFUSES(bench, Run(op, bench), box);
+}
+
+void DeterminantTest::commaLocale() {
+    NumberFormat comma;
+    comma.decimalSeparator = ",";
+    MemoryWorkbench bench(Grid{2, 2, {"0,1", "0,2", "0,3", " 4e-1 "}}, kUnusedB, kFormerR);
+    bench.format = comma;
+    CHECK_WRITES_R(bench, Run(Op::Determinant, bench), Grid({1, 1, {"-0,02"}}));
+    CHECK_WRITES_R(bench, Run(Op::Inverse, bench), Grid({2, 2, {"-20", "10", "15", "-5"}}));
+}
+
+void DeterminantTest::beyondTheBudgetTheLuDecides_data() {
+    QTest::addColumn<Op>("op");
     QTest::addColumn<int>("n");
-    QTest::addColumn<unsigned>("threads");
-    QTest::addColumn<bool>("singular");
-    QTest::newRow("plain loop, 30") << 30 << 1u << false;
-    QTest::newRow("blocked, 1 thread") << 250 << 1u << false;
-    QTest::newRow("blocked, 4 threads") << 250 << 4u << false;
-    QTest::newRow("blocked, singular, 4 threads") << 250 << 4u << true;
+    // Sizes that no budget admits to the exact path.
+    QTest::newRow("determinant of 800") << Op::Determinant << 800;
+    QTest::newRow("inverse of 300") << Op::Inverse << 300;
+    QTest::newRow("adjoint of 300") << Op::Adjoint << 300;
 }
 
-void DeterminantTest::reportsProgress() {
+void DeterminantTest::beyondTheBudgetTheLuDecides() {
+    QFETCH(Op, op);
     QFETCH(int, n);
-    QFETCH(unsigned, threads);
-    QFETCH(bool, singular);
-    DoubleMatrix a = Uniform(n, 21);
-    if (singular)
-        a = RepeatRow(a, 1, 150);
-    DoubleMatrix plain = a;
-    const double expected = kernel::Determinant(plain, n - 1, n - 1);
-    Counted counted;
-    const auto d = kernel::DeterminantShared(a, Listener(counted, 0), {.threads = threads});
-    QVERIFY(d);
-    QVERIFY(SameBits(*d, expected));
-    // The start and the end are reported on every path, whatever the timing.
-    QVERIFY(counted.reported.size() >= 2);
-    QCOMPARE(counted.reported.front(), 0.0);
-    QCOMPARE(counted.reported.back(), 1.0);
-    QVERIFY(std::is_sorted(counted.reported.begin(), counted.reported.end()));
+    const Grid a = LargeGrid(n, 50 + n);
+    const auto lu = kernel::LuFactor(ReadBack(a), {});
+    QVERIFY(lu && lu->rank == n);
+    DoubleMatrix expected;
+    switch (op) {
+    case Op::Determinant:
+        expected = DoubleMatrix(1, 1, kernel::LuDeterminant(*lu));
+        break;
+    case Op::Inverse:
+        expected = *kernel::LuInverse(*lu, {});
+        break;
+    case Op::Adjoint:
+        expected = *kernel::LuAdjoint(*lu, {});
+        break;
+    }
+    MemoryWorkbench bench(a, kUnusedB, kFormerR);
+    CHECK_WRITES_R(bench, Run(op, bench), GridOf(expected));
 }
 
-void DeterminantTest::stopsWhenAsked_data() {
+void DeterminantTest::singularBeyondTheBudgetIsRefused() {
+    // A row of zeros leaves a zero pivot in doubles too.
+    Grid a = LargeGrid(300, 7);
+    for (std::int32_t j = 0; j < a.cols; ++j)
+        a.texts[static_cast<std::size_t>(150) * a.cols + j] = "0";
+    MemoryWorkbench inverse(a, kUnusedB, kFormerR);
+    CHECK_REFUSES(inverse, Run(Op::Inverse, inverse),
+                  (RecordingMessages::Message{msg::kInverseZero, msg::kTitleMessage}));
+    MemoryWorkbench determinant(a, kUnusedB, kFormerR);
+    CHECK_WRITES_R(determinant, Run(Op::Determinant, determinant), G("0"));
+}
+
+void DeterminantTest::stoppedWorkChangesNothing_data() {
+    QTest::addColumn<Op>("op");
     QTest::addColumn<int>("n");
-    QTest::addColumn<unsigned>("threads");
-    QTest::addColumn<int>("stopAt");
-    QTest::newRow("plain loop, at the start") << 30 << 1u << 1;
-    QTest::newRow("plain loop, at the end") << 30 << 1u << 2;
-    QTest::newRow("blocked, at the start") << 300 << 1u << 1;
-    QTest::newRow("blocked, midway, 1 thread") << 300 << 1u << 6;
-    QTest::newRow("blocked, midway, 4 threads") << 300 << 4u << 6;
-}
-
-void DeterminantTest::stopsWhenAsked() {
-    QFETCH(int, n);
-    QFETCH(unsigned, threads);
-    QFETCH(int, stopAt);
-    DoubleMatrix w = Uniform(n, 22);
-    Counted counted;
-    const auto d = kernel::DeterminantShared(w, Listener(counted, stopAt), {.threads = threads});
-    QVERIFY(!d);
-    // Once told to stop, the elimination asks no more.
-    QCOMPARE(counted.calls, stopAt);
-}
-
-void DeterminantTest::operationWritesPlainLoopValue() {
-    for (std::int32_t n : {49, 100}) {
-        const DoubleMatrix a = Whole(n, 30 + n, -2, 2);
-        DoubleMatrix w = a;
-        const double expected = kernel::Determinant(w, n - 1, n - 1);
-        QVERIFY(std::isfinite(expected));
-        MemoryWorkbench bench(GridOf(a), G("_"), G("1 2 | 3 4"));
-        CHECK_WRITES_R(bench, cEvaluate(bench).MatrixDeterminant(),
-                       GridOf(DoubleMatrix(1, 1, expected)));
+    for (int n : {3, 30, 300}) {
+        QTest::addRow("determinant of %d", n) << Op::Determinant << (n == 300 ? 800 : n);
+        QTest::addRow("adjoint of %d", n) << Op::Adjoint << n;
+        QTest::addRow("inverse of %d", n) << Op::Inverse << n;
     }
 }
 
-void DeterminantTest::stoppedOperationChangesNothing() {
-    // The user stops a long determinant midway: no box, no grid changed.
+void DeterminantTest::stoppedWorkChangesNothing() {
+    // The user stops the work, exact or in doubles: no box, no grid changed.
     struct StoppingBench : MemoryWorkbench {
-        using MemoryWorkbench::MemoryWorkbench;
         int asked = 0;
-        bool KeepGoing(double) override { return ++asked < 3; }
+        bool KeepGoing(double) override {
+            ++asked;
+            return false;
+        }
     };
-    StoppingBench bench(GridOf(Whole(150, 40, -2, 2)), G("_"), G("1 2 | 3 4"));
+    QFETCH(Op, op);
+    QFETCH(int, n);
+    StoppingBench bench;
+    Load(bench.a, LargeGrid(n, 3));
     const WorkbenchState before = StateOf(bench);
-    cEvaluate(bench).MatrixDeterminant();
-    QCOMPARE(bench.asked, 3);
+    Run(op, bench);
+    QVERIFY(bench.asked > 0);
     QCOMPARE(bench.messages.shown, std::vector<RecordingMessages::Message>{});
     QVERIFY(StateOf(bench) == before);
 }

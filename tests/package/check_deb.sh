@@ -31,8 +31,9 @@ control() { dpkg-deb --field "$deb" "$1"; }
     fail "Maintainer: $(control Maintainer)"
 [ -n "$(control Description)" ] || fail "no Description"
 depends=$(control Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libflint17; do
+    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+        fail "Depends lacks $library: $depends"
 done
 
 expected=$(printf '%s\n' /usr/bin/lumetra "/usr/share/applications/$id.desktop" \

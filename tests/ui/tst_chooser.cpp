@@ -1,8 +1,14 @@
 #include "support/WindowFixture.h"
 
+#include "evaluate/Memory.h"
+
 #include <QLabel>
 #include <QProgressDialog>
+
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -330,6 +336,23 @@ private slots:
         const GridSnapshot r = Snapshot(*f.grid("mDataGridR"));
         f.click("Command1");
         f.choose("oInverse");
+        // A fast machine inverts 300 x 300 in a few milliseconds: the first matrix that the
+        // worker allocates waits until the box has been cancelled, so the work outlasts it.
+        std::atomic<bool> release{false};
+        std::atomic<int> held{0};
+        const std::thread::id window = std::this_thread::get_id();
+        memory::testing::FailClaims([&](std::size_t, memory::Use use) {
+            if (use == memory::Use::Matrix && std::this_thread::get_id() != window &&
+                held.fetch_add(1) == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!release && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        });
+        struct SeamReset {
+            ~SeamReset() { memory::testing::FailClaims({}); }
+        } reset;
         bool cancelled = false;
         QString label;
         QStringList buttons;
@@ -342,11 +365,15 @@ private slots:
                 for (const QPushButton* button : progress->findChildren<QPushButton*>())
                     buttons << button->text();
                 progress->cancel();
+                // The window sees a cancel() at its next look at the box, within 25 ms.
+                QTimer::singleShot(100, [&release] { release = true; });
             }
         });
         stopper.start(20);
         f.click("cAdd");
+        release = true;
         QVERIFY(cancelled);
+        QVERIFY(held > 0);
         QCOMPARE(label, QString("Evaluating, Please Wait"));
         QCOMPARE(buttons, QStringList({"Cancel"}));
         QVERIFY(f.boxes.seen.isEmpty());
