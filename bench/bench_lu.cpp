@@ -96,20 +96,24 @@ void BM_DgetrfDgetri(benchmark::State& state) {
 }
 #endif
 
+// Seconds each case runs untimed first: the first case of a run otherwise also pays for the
+// clock rising and the pages of the first large allocations.
+constexpr double kWarmUp = 0.3;
+
 // Size, then threads: 1, or 0 for every usable core.
 void Determinants(benchmark::internal::Benchmark* b) {
     b->ArgNames({"n", "threads"});
     for (const std::int64_t n : {1000, 2000})
         for (const std::int64_t threads : {1, 0})
             b->Args({n, threads});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kWarmUp);
 }
 
 void Inverses(benchmark::internal::Benchmark* b) {
     b->ArgNames({"n", "threads"});
     for (const std::int64_t threads : {1, 0})
         b->Args({1000, threads});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kWarmUp);
 }
 
 } // namespace

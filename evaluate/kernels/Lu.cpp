@@ -120,6 +120,52 @@ std::int32_t FactorPanel(double* panel, std::ptrdiff_t lanes, std::int32_t rows,
     return width;
 }
 
+// Rows of a panel copied eight at a time, so that each of its columns is written or read a
+// cache line at a time.
+constexpr std::int32_t kCopyRows = 8;
+
+// Rows k0 to n - 1 of w over the columns k0 to k0 + width - 1 into the panel's columns.
+void PackPanel(const DoubleMatrix& w, std::int32_t k0, std::int32_t rows, std::int32_t width,
+               double* panel, std::ptrdiff_t lanes) {
+    std::int32_t i = 0;
+    for (; i + kCopyRows <= rows; i += kCopyRows) {
+        const double* from[kCopyRows];
+        for (std::int32_t b = 0; b < kCopyRows; ++b)
+            from[b] = w.rowData(k0 + i + b) + k0;
+        for (std::int32_t c = 0; c < width; ++c) {
+            double* to = panel + c * lanes + i;
+            for (std::int32_t b = 0; b < kCopyRows; ++b)
+                to[b] = from[b][c];
+        }
+    }
+    for (; i < rows; ++i) {
+        const double* row = w.rowData(k0 + i) + k0;
+        for (std::int32_t c = 0; c < width; ++c)
+            panel[c * lanes + i] = row[c];
+    }
+}
+
+// The panel's first `width` columns back into rows k0 to n - 1 of w.
+void UnpackPanel(const double* panel, std::ptrdiff_t lanes, std::int32_t rows, std::int32_t width,
+                 DoubleMatrix& w, std::int32_t k0) {
+    std::int32_t i = 0;
+    for (; i + kCopyRows <= rows; i += kCopyRows) {
+        double* to[kCopyRows];
+        for (std::int32_t b = 0; b < kCopyRows; ++b)
+            to[b] = w.rowData(k0 + i + b) + k0;
+        for (std::int32_t c = 0; c < width; ++c) {
+            const double* from = panel + c * lanes + i;
+            for (std::int32_t b = 0; b < kCopyRows; ++b)
+                to[b][c] = from[b];
+        }
+    }
+    for (; i < rows; ++i) {
+        double* row = w.rowData(k0 + i) + k0;
+        for (std::int32_t c = 0; c < width; ++c)
+            row[c] = panel[c * lanes + i];
+    }
+}
+
 // The product of the first `count` pivots, each pivot and each running product split into a
 // fraction and a binary exponent, so that no step overflows or underflows.
 double PivotProduct(const DoubleMatrix& lu, std::int32_t count) {
@@ -402,7 +448,7 @@ std::optional<Lu> LuFactor(DoubleMatrix a, const KeepGoing& keepGoing, const LuO
     const std::ptrdiff_t lanes = CeilDiv(n, 4) * 4 + lu::kPanelSpill;
     Doubles columns = AllocateDoubles(static_cast<std::size_t>(lanes) * panel);
     lu::BlockUpdate update(n, outer, TileFor(options));
-    std::vector<double> g(static_cast<std::size_t>(panel) * panel);
+    std::vector<double> g(static_cast<std::size_t>(outer) * outer);
     // The panels of the current block: first step and steps taken.
     std::vector<std::pair<std::int32_t, std::int32_t>> panels;
 
@@ -451,11 +497,7 @@ std::optional<Lu> LuFactor(DoubleMatrix a, const KeepGoing& keepGoing, const LuO
             const std::int32_t rows = n - k0;
             const std::int32_t width = std::min(panel, end - k0);
             double* p = columns.get();
-            for (std::int32_t i = 0; i < rows; ++i) {
-                const double* row = w.rowData(k0 + i) + k0;
-                for (std::int32_t c = 0; c < width; ++c)
-                    p[c * lanes + i] = row[c];
-            }
+            PackPanel(w, k0, rows, width, p, lanes);
             for (std::int32_t c = 0; c < width; ++c)
                 std::fill(p + c * lanes + rows, p + (c + 1) * lanes, 0.0);
             const std::int32_t depth =
@@ -463,11 +505,7 @@ std::optional<Lu> LuFactor(DoubleMatrix a, const KeepGoing& keepGoing, const LuO
             done += static_cast<double>(rows) * width * width / 2;
             // Columns from depth on stay as they were: a panel that ended early leaves them to
             // the update, which gives them the same steps.
-            for (std::int32_t i = 0; i < rows; ++i) {
-                double* row = w.rowData(k0 + i) + k0;
-                for (std::int32_t c = 0; c < depth; ++c)
-                    row[c] = p[c * lanes + i];
-            }
+            UnpackPanel(p, lanes, rows, depth, w, k0);
             loadPanelSteps(k0, depth);
             lu::BlockSteps s;
             s.m = &w;
@@ -497,9 +535,35 @@ std::optional<Lu> LuFactor(DoubleMatrix a, const KeepGoing& keepGoing, const LuO
         if (steps == 0)
             continue;
         // The block's row exchanges over the columns left of it and beyond it; beyond it, the
-        // pivot rows take the steps of the panels above them, panel by panel, then every row
-        // below the block takes all the block's steps.
+        // pivot rows take the steps of the rows above them, then every row below the block
+        // takes all the block's steps.
         const std::int32_t beyond = end;
+        lu::BlockSteps whole;
+        whole.m = &w;
+        whole.depth = steps;
+        whole.pivotRow = b0;
+        whole.r0 = k0;
+        whole.r1 = n;
+        whole.c0 = beyond;
+        whole.c1 = n;
+        whole.f = &w;
+        whole.fColumn = b0;
+        // On several threads the pivot rows take the block's steps within the pieces of work
+        // of that last update, each piece over its own columns: one start of the threads, not
+        // one per panel. On one thread the tiles are faster at the steps of earlier panels,
+        // each panel's own steps then solved panel by panel.
+        if (beyond < n && ThreadsFor(options, lu::BlockUpdate::Work(whole)) > 1) {
+            loadPanelSteps(b0, steps);
+            whole.g = g.data();
+            whole.swaps = out.rowSwaps.data() + b0;
+            whole.swapFirst = b0;
+            whole.swapCount = steps;
+            whole.leftBegin = 0;
+            whole.leftEnd = b0;
+            if (!run(whole))
+                return std::nullopt;
+            continue;
+        }
         for (std::size_t j = 0; j < panels.size(); ++j) {
             const auto [first, depth] = panels[j];
             loadPanelSteps(first, depth);
@@ -524,20 +588,8 @@ std::optional<Lu> LuFactor(DoubleMatrix a, const KeepGoing& keepGoing, const LuO
             if (!run(s))
                 return std::nullopt;
         }
-        if (beyond < n) {
-            lu::BlockSteps s;
-            s.m = &w;
-            s.depth = steps;
-            s.pivotRow = b0;
-            s.r0 = k0;
-            s.r1 = n;
-            s.c0 = beyond;
-            s.c1 = n;
-            s.f = &w;
-            s.fColumn = b0;
-            if (!run(s))
-                return std::nullopt;
-        }
+        if (beyond < n && !run(whole))
+            return std::nullopt;
     }
     if (keepGoing && !keepGoing(1.0))
         return std::nullopt;

@@ -13,8 +13,9 @@ namespace {
 using elimination::kCols;
 using elimination::kRows;
 
-// Row block: the packed multipliers of 36 rows over a block of steps (36 x 96 doubles, 27 KB)
-// stay in L1 while the pivot-row strips pass over them.
+// Row block: the packed multipliers of 36 rows over a block of steps (36 x 80 doubles, 23 KB, in
+// L1 for a panel's steps; 36 x 240, 68 KB, in L2 for a block of panels) stay near while the
+// pivot-row strips pass over them.
 constexpr std::int32_t kRowBlock = 6 * kRows;
 // Pivot-row strips made as one piece of work: 64 columns.
 constexpr std::int32_t kGroupStrips = 8;

@@ -155,8 +155,8 @@ double Residual(const DoubleMatrix& a, const DoubleMatrix& x) {
     return worst / (n * largestA * largestX);
 }
 
-// The determinant by a plain LU in long double, with its binary exponent kept apart.
-long double LongDeterminant(const DoubleMatrix& a, long double& scale) {
+// The determinant by a plain LU in long double: a fraction, its binary exponent kept apart.
+long double LongDeterminant(const DoubleMatrix& a, int& exponent) {
     const std::int32_t n = a.rows();
     std::vector<long double> w(static_cast<std::size_t>(n) * n);
     for (std::int32_t i = 0; i < n; ++i)
@@ -166,7 +166,7 @@ long double LongDeterminant(const DoubleMatrix& a, long double& scale) {
         return w[static_cast<std::size_t>(i) * n + j];
     };
     long double d = 1.0L;
-    scale = 0.0L;
+    exponent = 0;
     for (std::int32_t p = 0; p < n; ++p) {
         std::int32_t r = p;
         for (std::int32_t i = p + 1; i < n; ++i)
@@ -184,8 +184,7 @@ long double LongDeterminant(const DoubleMatrix& a, long double& scale) {
         }
         int e = 0;
         d = std::frexp(d * at(p, p), &e);
-        scale += e;
-        // The bound on LU's backward error goes with the sum of the pivots' relative sizes.
+        exponent += e;
     }
     return d;
 }
@@ -454,15 +453,15 @@ void LuTest::largeInverseResidual() {
     QVERIFY2(Residual(a, *x) < 1e-13, Show(Residual(a, *x)));
     // The determinant of a times a power of two that brings it near 1, so that it is a double:
     // LU's backward error moves it by some n eps relative.
-    long double scale = 0.0L;
-    LongDeterminant(a, scale);
+    int exponent = 0;
+    LongDeterminant(a, exponent);
     DoubleMatrix scaled = a;
-    const int shift = -static_cast<int>(std::lround(scale / n));
+    const int shift = -static_cast<int>(std::lround(static_cast<double>(exponent) / n));
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = 0; j < n; ++j)
             scaled(i, j) = std::ldexp(a(i, j), shift);
-    const long double fraction = LongDeterminant(scaled, scale);
-    const long double d = std::ldexp(fraction, static_cast<int>(scale));
+    const long double fraction = LongDeterminant(scaled, exponent);
+    const long double d = std::ldexp(fraction, exponent);
     const long double got = kernel::LuDeterminant(*kernel::LuFactor(scaled, {}));
     QVERIFY(std::isfinite(static_cast<double>(got)) && got != 0.0L);
     QVERIFY2(std::fabs(got - d) <= 1e3L * n * 2.2e-16L * std::fabs(d),
