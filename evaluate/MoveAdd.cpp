@@ -7,7 +7,9 @@ void cEvaluate::AddMatrix() {
         const auto operands = ReadAThenB();
         if (!operands)
             return;
-        const auto& [a, b] = *operands;
+        // Named references, not a structured binding: Clang before 16 cannot capture bindings.
+        const DoubleMatrix& a = operands->first;
+        const DoubleMatrix& b = operands->second;
         if (a.rows() != b.rows() || a.cols() != b.cols()) {
             ShowError(msg::kSizesMatch);
             return;

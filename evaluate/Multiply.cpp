@@ -7,7 +7,9 @@ void cEvaluate::MultiplyMatrix() {
         const auto operands = ReadAThenB();
         if (!operands)
             return;
-        const auto& [a, b] = *operands;
+        // Named references, not a structured binding: Clang before 16 cannot capture bindings.
+        const DoubleMatrix& a = operands->first;
+        const DoubleMatrix& b = operands->second;
         if (a.cols() != b.rows()) {
             ShowError(msg::kColumnsMatchRows);
             return;
