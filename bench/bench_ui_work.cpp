@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 #include <random>
 
 namespace {
@@ -64,14 +65,16 @@ template <typename T> T* Named(QWidget* parent, const char* name) {
     return found;
 }
 
-// One operation on n x n operands, evaluated through the window's own button. With cancel, the
-// progress box's Cancel is pressed the moment the box is seen.
-void TimeOperation(benchmark::State& state, const char* option, bool cancel) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
+// One operation on the operands a and b, evaluated through the window's own button. With
+// cancelAt, the progress box's Cancel is pressed once the box's bar has reached that value (of
+// its 1000 steps; 0 presses it the moment the box is seen).
+void TimeOperation(benchmark::State& state, const char* option, const DoubleMatrix& a,
+                   const DoubleMatrix& b, std::optional<int> cancelAt) {
+    const bool cancel = cancelAt.has_value();
     fLumetra window;
     window.show();
-    WriteGridMatrix(*Named<GridView>(&window, "mDataGridA"), RandomSquare(n, 1), NumberFormat());
-    WriteGridMatrix(*Named<GridView>(&window, "mDataGridB"), RandomSquare(n, 2), NumberFormat());
+    WriteGridMatrix(*Named<GridView>(&window, "mDataGridA"), a, NumberFormat());
+    WriteGridMatrix(*Named<GridView>(&window, "mDataGridB"), b, NumberFormat());
     Named<QAbstractButton>(&window, "Command1")->click();
     Named<QRadioButton>(window.chooser(), option)->click();
     QAbstractButton* evaluate = Named<QAbstractButton>(&window, "cAdd");
@@ -90,10 +93,11 @@ void TimeOperation(benchmark::State& state, const char* option, bool cancel) {
                 message->reject();
             }
             auto* box = window.findChild<QProgressDialog*>("progress");
-            if (!box || !box->isVisible() || boxAt >= 0)
+            if (!box || !box->isVisible() || cancelledAt >= 0)
                 return;
-            boxAt = clock.nsecsElapsed() / 1e6;
-            if (cancel) {
+            if (boxAt < 0)
+                boxAt = clock.nsecsElapsed() / 1e6;
+            if (cancel && box->value() >= *cancelAt) {
                 cancelledAt = clock.nsecsElapsed() / 1e6;
                 box->findChild<QPushButton*>()->click();
             }
@@ -112,18 +116,25 @@ void TimeOperation(benchmark::State& state, const char* option, bool cancel) {
         state.counters["cancel_ms"] = cancelledAt >= 0 ? endedAt - cancelledAt : -1;
 }
 
+// n x n operands; with cancel, Cancel is pressed the moment the box is seen.
+void TimeSquare(benchmark::State& state, const char* option, bool cancel) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    TimeOperation(state, option, RandomSquare(n, 1), RandomSquare(n, 2),
+                  cancel ? std::optional(0) : std::nullopt);
+}
+
 void BM_Multiply(benchmark::State& state) {
-    TimeOperation(state, "oMultiply", state.range(1) != 0);
+    TimeSquare(state, "oMultiply", state.range(1) != 0);
 }
 BENCHMARK(BM_Multiply)->Args({2000, 0})->Args({2000, 1})->Iterations(1)->Repetitions(3);
 
 void BM_Determinant(benchmark::State& state) {
-    TimeOperation(state, "oDeterminant", state.range(1) != 0);
+    TimeSquare(state, "oDeterminant", state.range(1) != 0);
 }
 BENCHMARK(BM_Determinant)->Args({2000, 0})->Args({2000, 1})->Iterations(1)->Repetitions(3);
 
 void BM_Inverse(benchmark::State& state) {
-    TimeOperation(state, "oInverse", state.range(1) != 0);
+    TimeSquare(state, "oInverse", state.range(1) != 0);
 }
 BENCHMARK(BM_Inverse)
     ->Args({120, 0})
@@ -134,9 +145,26 @@ BENCHMARK(BM_Inverse)
 
 // An addition does little arithmetic: its time is writing the 3000 x 3000 result into R.
 void BM_AddWrite(benchmark::State& state) {
-    TimeOperation(state, "oAdd", state.range(1) != 0);
+    TimeSquare(state, "oAdd", state.range(1) != 0);
 }
 BENCHMARK(BM_AddWrite)->Args({3000, 0})->Args({3000, 1})->Iterations(1)->Repetitions(3);
+
+// An n x 1 by 1 x n product computes in no time and spends it writing the n x n result into R:
+// Cancel pressed late in that writing (at the bar's value range(1) of 1000) must still end the
+// operation promptly, though the written part of the result and its values are then discarded.
+void BM_MultiplyLateCancel(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    DoubleMatrix column(n, 1);
+    DoubleMatrix row(1, n);
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        column(i, 0) = value(random);
+        row(0, i) = value(random);
+    }
+    TimeOperation(state, "oMultiply", column, row, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_MultiplyLateCancel)->Args({6000, 950})->Iterations(1)->Repetitions(9);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "evaluate/GridExchange.h"
 
+#include "evaluate/Discard.h"
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
 
@@ -82,8 +83,13 @@ std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& 
     contents.SetRows(matrix.rows());
     contents.SetCols(matrix.cols());
     FormatGrid(contents, matrix.cols(), matrix.rows());
-    if (!contents.WriteNumbers(matrix.data(), matrix.rows(), matrix.cols(), format, keepGoing))
+    if (!contents.WriteNumbers(matrix.data(), matrix.rows(), matrix.cols(), format, keepGoing)) {
+        // A store stopped late in its writing is nearly whole: the caller does not wait for its
+        // free.
+        const std::size_t bytes = contents.StoreBytes();
+        discard::Later(std::move(contents), bytes);
         return std::nullopt;
+    }
     return contents;
 }
 

@@ -1,5 +1,6 @@
 #include "evaluate/cEvaluate.h"
 
+#include "evaluate/Discard.h"
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
 
@@ -59,15 +60,21 @@ bool cEvaluate::Produce(CellGrid& target, Check check, const Compute& compute) {
         std::optional<DoubleMatrix> result = compute(Stage(keepGoing, 0.0, kKernelShare), refusal);
         if (!result)
             return;
-        if (check == Check::Finite && !AllFinite(*result)) {
+        if (check == Check::Finite && !AllFinite(*result))
             outside = true;
-            return;
-        }
-        finished =
-            FormatMatrix(std::move(contents), *result, format, Stage(keepGoing, kKernelShare, 1.0));
+        else
+            finished = FormatMatrix(std::move(contents), *result, format,
+                                    Stage(keepGoing, kKernelShare, 1.0));
+        // The values are not needed any more: many are freed away from the wait for this work.
+        const std::size_t valueBytes =
+            static_cast<std::size_t>(result->rows()) * result->cols() * sizeof(double);
+        discard::Later(std::move(*result), valueBytes);
         // A stop asked for after the last check still wins: the user saw Cancel take effect.
-        if (finished && !keepGoing(1.0))
+        if (finished && !keepGoing(1.0)) {
+            const std::size_t storeBytes = finished->StoreBytes();
+            discard::Later(std::move(*finished), storeBytes);
             finished.reset();
+        }
     });
     if (refusal.text) {
         bench_.Messages().ShowMessage(refusal.text, refusal.title);
@@ -91,8 +98,13 @@ bool cEvaluate::WriteResult(DoubleMatrix result) {
 
 bool cEvaluate::Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes) {
     const auto cells = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-    if (memory::Fits(cells * sizeof(double) + MemoryGrid::BytesForCells(cells, bench_.Format()) +
-                     extraBytes))
+    const std::uint64_t bytes =
+        cells * sizeof(double) + MemoryGrid::BytesForCells(cells, bench_.Format()) + extraBytes;
+    if (memory::Fits(bytes))
+        return true;
+    // A result just discarded may still be on its way out: it must not refuse this one.
+    discard::Drain();
+    if (memory::Fits(bytes))
         return true;
     ShowError(msg::kTooLarge);
     return false;

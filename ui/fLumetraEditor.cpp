@@ -185,9 +185,14 @@ bool fLumetra::HeldBack(QObject* watched, const QEvent& event) const {
     case QEvent::TouchEnd:
     case QEvent::Close:
         return watched->isWidgetType() && !progress_.Holds(static_cast<QWidget*>(watched));
-    case QEvent::Shortcut:
-        // A shortcut goes to its action, which belongs to no box.
-        return true;
+    case QEvent::Shortcut: {
+        // A shortcut goes to its action or QShortcut: only the progress box's own (its Escape,
+        // the mnemonic of its Cancel) are heard.
+        QObject* owner = watched;
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        return !owner || !progress_.Holds(static_cast<QWidget*>(owner));
+    }
     default:
         return false;
     }
