@@ -338,14 +338,23 @@ bool CellRow::Visit(std::int32_t first, std::int32_t end, CellTextVisitor visit)
     return true;
 }
 
-std::size_t CellRow::Bytes() const {
-    std::size_t bytes =
-        dense_.capacity() * sizeof(TextCell) + sparse_.capacity() * sizeof(SparseCell) +
-        long_.capacity() * sizeof(std::string) + freeLong_.capacity() * sizeof(std::uint32_t);
+template <typename Block> std::size_t CellRow::BlockBytes(Block block) const {
+    std::size_t bytes = block(dense_.capacity() * sizeof(TextCell)) +
+                        block(sparse_.capacity() * sizeof(SparseCell)) +
+                        block(long_.capacity() * sizeof(std::string)) +
+                        block(freeLong_.capacity() * sizeof(std::uint32_t));
     // A string keeps a short text in itself and a longer one, with its terminator, on the heap.
     const std::size_t inString = std::string().capacity();
     for (const std::string& text : long_)
         if (text.capacity() > inString)
-            bytes += text.capacity() + 1;
+            bytes += block(text.capacity() + 1);
     return bytes;
+}
+
+std::size_t CellRow::Bytes() const {
+    return BlockBytes([](std::size_t bytes) { return bytes; });
+}
+
+std::size_t CellRow::HeldBytes() const {
+    return BlockBytes(HeapBlockBytes);
 }

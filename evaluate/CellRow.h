@@ -9,6 +9,21 @@
 #include <string_view>
 #include <vector>
 
+// The bytes the allocator takes for a request of `bytes`, as glibc's malloc lays blocks out on
+// a 64-bit system: an 8-byte header and a 16-byte granule, at least 32 bytes, and a block of
+// 128 KB or more mapped on its own in whole pages. A request of nothing takes nothing, as a
+// container of no capacity asks for none.
+constexpr std::size_t HeapBlockBytes(std::size_t bytes) {
+    if (bytes == 0)
+        return 0;
+    constexpr std::size_t kMappedFrom = std::size_t{128} << 10;
+    constexpr std::size_t kPage = 4096;
+    if (bytes >= kMappedFrom)
+        return (bytes + 16 + kPage - 1) / kPage * kPage;
+    const std::size_t block = (bytes + 8 + 15) / 16 * 16;
+    return block < 32 ? 32 : block;
+}
+
 // The texts of one grid row, in one of two forms. Dense: a run of fixed cells from a first
 // column, each holding its place whether it has text or not, for rows that are mostly full.
 // Sparse: only the cells that hold text, each with its column, for rows that are mostly empty.
@@ -60,6 +75,9 @@ public:
     bool IsDense() const { return !dense_.empty(); }
     // The heap bytes the row holds, its own object aside.
     std::size_t Bytes() const;
+    // What the allocator keeps for the row's blocks: Bytes() with each block's header and
+    // rounding.
+    std::size_t HeldBytes() const;
 
 private:
     static constexpr unsigned char kInSideTable = 0xFF;
@@ -74,6 +92,8 @@ private:
     void ToDense();
     // Drops the empty cells at both ends of the dense run.
     void TrimDense();
+    // The sum of block(bytes) over the row's heap blocks.
+    template <typename Block> std::size_t BlockBytes(Block block) const;
 
     // The column of dense_[0].
     std::int32_t first_ = 0;

@@ -21,6 +21,10 @@ template <typename T> std::size_t FormatBytes(const SparseValues<T>& values) {
     return values.exceptions().size() * kNodeBytes<std::map<std::int32_t, T>>;
 }
 
+template <typename T> std::size_t FormatHeldBytes(const SparseValues<T>& values) {
+    return values.exceptions().size() * HeapBlockBytes(kNodeBytes<std::map<std::int32_t, T>>);
+}
+
 // Below this many cells a write takes well under a millisecond on one thread.
 constexpr std::size_t kSharedFrom = std::size_t{1} << 16;
 // Writing texts is bound by memory well before this many threads.
@@ -264,6 +268,14 @@ std::size_t MemoryGrid::StoreBytes() const {
     for (const auto& [row, cells] : cells_)
         bytes += cells.Bytes();
     return bytes + FormatBytes(alignments_) + FormatBytes(widths_) + FormatBytes(heights_);
+}
+
+std::size_t MemoryGrid::HeldBytes() const {
+    std::size_t bytes = cells_.size() * HeapBlockBytes(kNodeBytes<decltype(cells_)>);
+    for (const auto& [row, cells] : cells_)
+        bytes += cells.HeldBytes();
+    return bytes + FormatHeldBytes(alignments_) + FormatHeldBytes(widths_) +
+           FormatHeldBytes(heights_);
 }
 
 std::size_t MemoryGrid::BytesForCells(std::size_t cells, const NumberFormat& format) {

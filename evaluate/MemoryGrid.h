@@ -219,6 +219,9 @@ public:
     // The bytes the grid's cells and formats hold on the heap, as the store counts them: what
     // its containers have asked for, the allocator's own overhead aside.
     std::size_t StoreBytes() const;
+    // What the allocator keeps for the grid's cells and formats: StoreBytes() with each block's
+    // header and rounding, as HeapBlockBytes tells them. This is the memory a kept grid holds.
+    std::size_t HeldBytes() const;
     // At least StoreBytes() of any grid of at most 32767 rows and columns that WriteNumbers
     // filled with `cells` numbers in the format after FormatGrid formatted its rows and columns,
     // whatever its shape: 24 bytes a cell (more with a separator too long for a number's text to

@@ -1,9 +1,17 @@
 #include "ui/UndoHistory.h"
 
+#include "evaluate/CellRow.h"
+
+#include <QList>
 #include <QUndoCommand>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -33,6 +41,33 @@ const StepCommand& CommandAt(const QUndoStack& stack, int index) {
     return static_cast<const StepCommand&>(*stack.command(index));
 }
 
+// What a command adds to its step: itself, Qt's private part of it (its name, its menu text and
+// its list of children), the shared step's count, and the name's characters, which the two
+// texts share.
+std::size_t CommandBytes(const QString& name) {
+    const std::size_t nameBytes =
+        name.isEmpty()
+            ? 0
+            : HeapBlockBytes(sizeof(QArrayData) +
+                             (static_cast<std::size_t>(name.size()) + 1) * sizeof(QChar));
+    return HeapBlockBytes(sizeof(StepCommand)) +
+           HeapBlockBytes(2 * sizeof(QString) + sizeof(QList<QUndoCommand*>) + 2 * sizeof(int)) +
+           HeapBlockBytes(2 * sizeof(void*) + 2 * sizeof(int)) + nameBytes;
+}
+
+// The allocator keeps the blocks of the steps dropped, each thread's arena apart, for blocks to
+// come; those would stay resident beside the history's budget. Their whole pages go back when
+// they are many: the walk over the free blocks takes some milliseconds.
+void GiveBackFreedPages(std::size_t freedBytes) {
+    constexpr std::size_t kGiveBackFrom = std::size_t{8} << 20;
+#if defined(__GLIBC__)
+    if (freedBytes >= kGiveBackFrom)
+        malloc_trim(0);
+#else
+    (void)freedBytes;
+#endif
+}
+
 } // namespace
 
 UndoHistory::UndoHistory() {
@@ -40,9 +75,14 @@ UndoHistory::UndoHistory() {
 }
 
 void UndoHistory::Push(const QString& name, std::unique_ptr<UndoStep> step) {
-    const std::size_t bytes = step ? step->Bytes() : 0;
-    if (!step || bytes > byteLimit_) {
-        stack_.clear();
+    // A step too large to hold tells the largest size, which the command's bytes must not wrap.
+    const std::size_t stepBytes = step ? step->Bytes() : 0;
+    const std::size_t bytes = stepBytes + CommandBytes(name);
+    if (!step || stepBytes > byteLimit_ || bytes > byteLimit_) {
+        // A step that was never kept, like one whose copy found no room, holds nothing.
+        const bool holds = step && stepBytes != std::numeric_limits<std::size_t>::max();
+        step.reset();
+        Empty(holds ? stepBytes : 0);
         return;
     }
     try {
@@ -50,8 +90,18 @@ void UndoHistory::Push(const QString& name, std::unique_ptr<UndoStep> step) {
         KeepWithinBytes();
     } catch (const std::bad_alloc&) {
         // The change is made and stands; without its step, nothing before it can be undone.
-        stack_.clear();
+        Clear();
     }
+}
+
+void UndoHistory::Clear() {
+    Empty(0);
+}
+
+void UndoHistory::Empty(std::size_t alsoFreed) {
+    const std::size_t held = Bytes();
+    stack_.clear();
+    GiveBackFreedPages(held + alsoFreed);
 }
 
 std::size_t UndoHistory::Bytes() const {
@@ -79,7 +129,9 @@ void UndoHistory::KeepWithinBytes() {
         kept.push_back({command.text(), command.step(), command.bytes()});
     }
     // Right after a push every command stands done, so the stack is rebuilt with none undone.
+    const std::size_t dropped = Bytes() - bytes;
     stack_.clear();
     for (Kept& k : kept)
         stack_.push(new StepCommand(k.name, std::move(k.step), k.bytes));
+    GiveBackFreedPages(dropped);
 }

@@ -28,8 +28,11 @@ public:
     // nothing before it could be undone without it.
     // No step at all (none could be made) empties the history too.
     void Push(const QString& name, std::unique_ptr<UndoStep> step);
-    // The bytes the steps hold, as measured when each was pushed.
+    // The bytes the steps and their commands hold, as measured when each was pushed, the
+    // allocator's headers and rounding included.
     std::size_t Bytes() const;
+    // Empties the history and gives the pages its steps held back to the system.
+    void Clear();
     // Takes effect from the next step pushed.
     void SetByteLimit(std::size_t bytes) { byteLimit_ = bytes; }
     std::size_t ByteLimit() const { return byteLimit_; }
@@ -39,6 +42,8 @@ public:
 
 private:
     void KeepWithinBytes();
+    // Clear, with the pages of a step of alsoFreed bytes just let go given back too.
+    void Empty(std::size_t alsoFreed);
 
     QUndoStack stack_;
     std::size_t byteLimit_ = kMostBytes;

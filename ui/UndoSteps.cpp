@@ -1,5 +1,7 @@
 #include "ui/UndoSteps.h"
 
+#include "evaluate/Memory.h"
+
 #include <QLineEdit>
 #include <algorithm>
 #include <limits>
@@ -8,17 +10,31 @@
 
 namespace {
 
+// The sizes count what the allocator keeps for each block, its header and rounding included,
+// so that the history's budget is the memory its steps hold.
+
 // What a string holds beyond itself: nothing while its text fits inside it.
 std::size_t HeapBytes(const std::string& text) {
-    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+    return text.capacity() > std::string().capacity() ? HeapBlockBytes(text.capacity() + 1) : 0;
 }
 
 template <typename T> std::size_t VectorBytes(const std::vector<T>& values) {
-    return values.capacity() * sizeof(T);
+    return HeapBlockBytes(values.capacity() * sizeof(T));
 }
 
+// A QString's block: its header, the characters and a terminator.
 std::size_t TextBytes(const QString& text) {
-    return static_cast<std::size_t>(text.capacity()) * sizeof(QChar);
+    if (text.capacity() <= 0)
+        return 0;
+    return HeapBlockBytes(sizeof(QArrayData) +
+                          (static_cast<std::size_t>(text.capacity()) + 1) * sizeof(QChar));
+}
+
+// Placed texts keep two blocks: counted as the rounding of one block as large as both, and a
+// header and granule for the other.
+std::size_t HeldBytes(const PlacedTexts& cells) {
+    const std::size_t bytes = cells.Bytes();
+    return bytes == 0 ? 0 : HeapBlockBytes(bytes) + HeapBlockBytes(1);
 }
 
 // Visits the cells with text in the range, row by row, each row from the left, as (row,
@@ -81,7 +97,7 @@ void BoxTexts::Exchange() {
 }
 
 std::size_t BoxTexts::Bytes() const {
-    return sizeof(*this) + TextBytes(rowsText_) + TextBytes(columnsText_);
+    return TextBytes(rowsText_) + TextBytes(columnsText_);
 }
 
 CellStep::CellStep(CellGrid& grid, std::int32_t row, std::int32_t col)
@@ -94,7 +110,7 @@ void CellStep::Exchange() {
 }
 
 std::size_t CellStep::Bytes() const {
-    return sizeof(*this) + HeapBytes(text_);
+    return HeapBlockBytes(sizeof(*this)) + HeapBytes(text_);
 }
 
 void ContentsStep::Replace(CellGrid& grid, MemoryGrid& contents) {
@@ -126,9 +142,9 @@ void ContentsStep::Exchange() {
 }
 
 std::size_t ContentsStep::Bytes() const {
-    std::size_t bytes = sizeof(*this) + VectorBytes(grids_);
+    std::size_t bytes = HeapBlockBytes(sizeof(*this)) + VectorBytes(grids_);
     for (const Kept& kept : grids_)
-        bytes += sizeof(MemoryGrid) + kept.contents->StoreBytes();
+        bytes += HeapBlockBytes(sizeof(MemoryGrid)) + kept.contents->HeldBytes();
     return bytes + (boxes_ ? boxes_->Bytes() : 0);
 }
 
@@ -138,15 +154,20 @@ RegionStep::RegionStep(GridView& grid, const CellRange& block, std::int32_t rows
       commonCols_(std::min(grid.Cols(), cols)), withFormats_(withFormats),
       boxes_(std::move(boxes)) {
     // The texts are counted before any is copied: a step that could not be kept is not made.
-    const MemoryGrid& store = grid_.gridModel()->store();
-    std::size_t bytes = 0;
-    for (const CellRange& part : Parts(store.Rows(), store.Cols()))
-        bytes += CellsBytesIn(store, part);
+    const std::size_t bytes = CaptureBytes();
     if (bytes > mostBytes) {
         tooLarge_ = true;
         return;
     }
-    held_ = Capture();
+    held_ = Capture(bytes);
+}
+
+std::size_t RegionStep::CaptureBytes() const {
+    const MemoryGrid& store = grid_.gridModel()->store();
+    std::size_t bytes = 0;
+    for (const CellRange& part : Parts(store.Rows(), store.Cols()))
+        bytes += CellsBytesIn(store, part);
+    return bytes;
 }
 
 bool RegionStep::HoldsText() const {
@@ -167,7 +188,9 @@ CellRange RegionStep::BlockWithinBoth() const {
             std::max(end(block_.left, block_.cols, commonCols_) - block_.left, 0)};
 }
 
-RegionStep::State RegionStep::Capture() const {
+RegionStep::State RegionStep::Capture(std::size_t bytes) const {
+    // Asked for as one claim, so that a copy the memory cannot take fails before any change.
+    memory::Claim(bytes, memory::Use::Cells);
     const MemoryGrid& store = grid_.gridModel()->store();
     State state;
     state.rows = store.Rows();
@@ -212,7 +235,7 @@ void RegionStep::Exchange() {
     // A step too large to keep never joins the history.
     if (tooLarge_)
         return;
-    State now = Capture();
+    State now = Capture(CaptureBytes());
     // The size first: a shrink drops the cells now held, a growth makes the empty cells that
     // the rows below and the columns beside go back into.
     grid_.SetRows(held_.rows);
@@ -233,8 +256,8 @@ void RegionStep::Exchange() {
 std::size_t RegionStep::Bytes() const {
     if (tooLarge_)
         return std::numeric_limits<std::size_t>::max();
-    std::size_t bytes =
-        sizeof(*this) + held_.inBlock.Bytes() + held_.below.Bytes() + held_.beside.Bytes();
+    std::size_t bytes = HeapBlockBytes(sizeof(*this)) + HeldBytes(held_.inBlock) +
+                        HeldBytes(held_.below) + HeldBytes(held_.beside);
     if (held_.formats)
         bytes += VectorBytes(held_.formats->widths) + VectorBytes(held_.formats->heights) +
                  VectorBytes(held_.formats->alignments);

@@ -28,7 +28,8 @@ public:
     virtual ~UndoStep() = default;
 
     virtual void Exchange() = 0;
-    // The memory the step holds, in bytes, as near as the containers tell it.
+    // The memory the step holds, in bytes: its own object and every block it keeps, as the
+    // allocator lays them out (HeapBlockBytes).
     virtual std::size_t Bytes() const = 0;
 };
 
@@ -50,6 +51,7 @@ public:
     BoxTexts(QLineEdit* rows, QLineEdit* columns, QString rowsText, QString columnsText);
 
     void Exchange();
+    // The texts' blocks; the object lies in the step that holds it.
     std::size_t Bytes() const;
 
 private:
@@ -133,7 +135,11 @@ private:
         std::optional<Formats> formats;
     };
 
-    State Capture() const;
+    // The heap bytes Capture will copy, as PlacedTexts counts them.
+    std::size_t CaptureBytes() const;
+    // The grid's texts and formats as the step keeps them; throws std::bad_alloc, before any
+    // copy, when the memory seam refuses bytes.
+    State Capture(std::size_t bytes) const;
     CellRange BlockWithinBoth() const;
     // Where the held texts lie in a grid of rows x cols: the block within both sizes, the rows
     // below both, and the columns beside both above those.

@@ -73,7 +73,7 @@ void fLumetra::TakeStep(const std::function<void()>& take) {
         // A step copies the texts it takes out before it changes a grid, but its writes may
         // still have been cut short: the history, which could no longer give the grids back
         // exactly, is emptied.
-        history_.Stack().clear();
+        history_.Clear();
         ShowErrorBox(messages_, wintext::kStepNoMemory);
     }
 }

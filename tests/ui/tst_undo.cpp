@@ -1,5 +1,8 @@
 #include "support/WindowFixture.h"
 
+#include "ui/UndoHistory.h"
+#include "ui/UndoSteps.h"
+
 #include "evaluate/Memory.h"
 
 #include <QClipboard>
@@ -11,6 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -40,6 +47,26 @@ QString LongBlock(int rows, int cols, int digit) {
     for (int i = 0; i < rows; ++i)
         lines << QStringList(cols, LongNumber(digit)).join('\t');
     return lines.join('\n') + '\n';
+}
+
+// The bytes the allocator has handed out and not had back, its headers and rounding included.
+std::size_t HeapInUse() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+// Whether HeapInUse sees the blocks handed out: not under a sanitizer's own allocator.
+bool HeapIsSeen() {
+    const std::size_t before = HeapInUse();
+    const auto block = std::make_unique<char[]>(std::size_t{1} << 20);
+    // Stored where the compiler must keep it, so that the allocation is not left out.
+    static char* volatile kept = nullptr;
+    kept = block.get();
+    return HeapInUse() >= before + (std::size_t{1} << 20) && kept != nullptr;
 }
 
 // Undoes a test's use of the memory seam, however the test ends.
@@ -514,6 +541,83 @@ private slots:
             QCOMPARE(a->Rows(), 10);
             QCOMPARE(a->TextMatrix(9, 99), LongNumber(digit).toStdString());
         }
+    }
+
+    // A step whose copy of the texts finds no memory shows the one box and changes nothing; the
+    // history, which could no longer give the grids back, is emptied.
+    void aStepWithoutMemoryChangesNothing_data() {
+        QTest::addColumn<bool>("backward");
+        QTest::newRow("undo") << true;
+        QTest::newRow("redo") << false;
+    }
+    void aStepWithoutMemoryChangesNothing() {
+        QFETCH(bool, backward);
+        const SeamReset reset;
+        paste("mDataGridA", 0, 0, "1\t2\n3\t4\n");
+        paste("mDataGridA", 1, 1, "5\t6\n");
+        if (!backward)
+            undo();
+        const State before = state();
+        memory::testing::FailClaims([](std::size_t, memory::Use) { return true; });
+        backward ? undo() : redo();
+        memory::testing::FailClaims({});
+        QCOMPARE(BoxTexts(f.takeBoxes()),
+                 QStringList({"There Is Not Enough Memory To Take This Step"}));
+        const State after = state();
+        QCOMPARE(after.grids, before.grids);
+        QCOMPARE(after.boxes, before.boxes);
+        QVERIFY(!item("mDataGridA", "aUndo")->isEnabled());
+        QVERIFY(!item("mDataGridA", "aRedo")->isEnabled());
+    }
+
+    // What the history counts is the memory its steps hold: what the allocator gets back when it
+    // is emptied, within 1 %. Long texts lie in blocks of their own, and a narrow grid's rows
+    // are many small blocks, where the rounding weighs most.
+    void historyCountsTheMemoryItsStepsHold_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shrink");
+        QTest::newRow("results of texts too long for a cell")
+            << 300 << 200 << "0.12345678901234567890123" << false;
+        QTest::newRow("results of one column of numbers") << 20000 << 1 << "-2.5" << false;
+        QTest::newRow("a shrink that keeps long texts")
+            << 300 << 200 << "0.123456789012345678901234567" << true;
+    }
+    void historyCountsTheMemoryItsStepsHold() {
+        if (!HeapIsSeen())
+            QSKIP("the memory held is read from glibc's allocator, which is not in use");
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(QString, text);
+        QFETCH(bool, shrink);
+        GridView* r = f.grid("mDataGridR");
+        UndoHistory history;
+        for (int k = 0; k < 3; ++k) {
+            MemoryGrid contents = r->NewContents(0, 0);
+            contents.Fill(rows, cols,
+                          std::vector<std::string>(static_cast<std::size_t>(rows) * cols,
+                                                   (text + QString::number(k)).toStdString()));
+            if (shrink) {
+                r->SwapContents(contents);
+                auto step = std::make_unique<RegionStep>(*r, CellRange{0, 0, 0, 0}, 1, 1, true,
+                                                         std::nullopt);
+                r->SetRows(1);
+                r->SetCols(1);
+                history.Push("Resize R", std::move(step));
+            } else {
+                auto step = std::make_unique<ContentsStep>();
+                step->Replace(*r, contents);
+                history.Push("Multiply", std::move(step));
+            }
+        }
+        QCOMPARE(history.Stack().count(), 3);
+        const std::size_t full = HeapInUse();
+        const std::size_t counted = history.Bytes();
+        history.Clear();
+        const std::size_t held = full - HeapInUse();
+        QVERIFY2(counted >= held - held / 100 && counted <= held + held / 100,
+                 qPrintable(QString("%1 bytes counted for %2 held").arg(counted).arg(held)));
     }
 
     // An operation whose former R is larger than the history may hold empties the history
