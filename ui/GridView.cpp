@@ -10,6 +10,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
@@ -20,6 +22,8 @@ namespace {
 // or screen is wide, and laying out a typed text of a million characters would take a second
 // for every repaint.
 constexpr qsizetype kShownEnd = 1024;
+// The width, in pixels, of the frame around the current cell of a focused grid.
+constexpr int kCurrentCellFrame = 2;
 
 QString ShownPart(const QString& text) {
     if (text.size() <= 2 * kShownEnd)
@@ -27,9 +31,44 @@ QString ShownPart(const QString& text) {
     return text.left(kShownEnd) + text.right(kShownEnd);
 }
 
+// Fills a frame of the given width just inside the rectangle.
+void FillFrame(QPainter& painter, const QRect& r, int width, const QColor& color) {
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), width), color);
+    painter.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
+    painter.fillRect(QRect(r.left(), r.top(), width, r.height()), color);
+    painter.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), color);
+}
+
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The current cell of a focused grid is drawn as a plain cell in a frame of the selection's
+    // colour, and so it is still seen inside a selected block; in a grid without the focus it
+    // stands out from a block as a plain cell, and alone it looks selected.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const auto* view = qobject_cast<const GridView*>(parent());
+        if (!view || index != view->currentIndex()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const bool focused = view->hasFocus();
+        QStyleOptionViewItem cell(option);
+        if ((cell.state & QStyle::State_Selected) &&
+            (focused || view->SelectedBlock().cells() > 1)) {
+            cell.state &= ~QStyle::State_Selected;
+            // The view filled the selected cell's row panel already.
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        }
+        // The frame below takes the place of the style's focus rectangle, which some styles draw
+        // only after a key moved the focus.
+        cell.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (focused)
+            FillFrame(*painter, option.rect, kCurrentCellFrame,
+                      option.palette.color(QPalette::Active, QPalette::Highlight));
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -291,6 +330,33 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     clickPending_ = false;
 }
 
+bool GridView::event(QEvent* event) {
+    const bool handled = QTableView::event(event);
+    // The frame the style drew is drawn over in the selection's colour while the grid has the
+    // focus, as the desktop marks a focused list or table.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        FillFrame(painter, rect(), std::max(frameWidth(), 1),
+                  palette().color(QPalette::Active, QPalette::Highlight));
+    }
+    return handled;
+}
+
+void GridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    ShowFocusChange();
+}
+
+void GridView::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    ShowFocusChange();
+}
+
+void GridView::ShowFocusChange() {
+    update();
+    viewport()->update(visualRect(currentIndex()));
+}
+
 bool GridView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         ShowWholeText(*static_cast<QHelpEvent*>(event));
@@ -333,4 +399,6 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
         report(deselected, QAccessible::SelectionRemove);
     }
     QAbstractItemView::selectionChanged(selected, deselected);
+    // Whether the current cell is drawn selected depends on the size of the block.
+    viewport()->update(visualRect(currentIndex()));
 }

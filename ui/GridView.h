@@ -84,6 +84,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
@@ -91,6 +94,8 @@ protected:
 private:
     double dpi() const;
     bool StartsANumber(const QString& text) const;
+    // Repaints the focus frame and the current cell, which look different with the focus.
+    void ShowFocusChange();
     void ShowWholeText(const QHelpEvent& event);
     // After a resize: the grid has a current cell whenever it has cells.
     void KeepACurrentCell(const QModelIndex& before);

@@ -11,17 +11,42 @@ inline constexpr char kContentsItem[] = "&Contents";
 inline constexpr char kAboutItem[] = "&About Us";
 inline constexpr char kExitCommand[] = "&Exit";
 
-// The context menus of the grids.
-inline constexpr char kCopyItem[] = "Copy";
-inline constexpr char kCopyAsMatrixItem[] = "Copy As Matrix";
-inline constexpr char kPasteItem[] = "Paste";
-inline constexpr char kClearItem[] = "Clear";
-inline constexpr char kOpenItem[] = "Open...";
-inline constexpr char kSaveAsItem[] = "Save As...";
+// The context menus of the grids, with their mnemonics.
+inline constexpr char kCopyItem[] = "&Copy";
+inline constexpr char kCopyAsMatrixItem[] = "Copy As &Matrix";
+inline constexpr char kPasteItem[] = "&Paste";
+inline constexpr char kClearItem[] = "C&lear";
+inline constexpr char kOpenItem[] = "&Open...";
+inline constexpr char kSaveAsItem[] = "Save &As...";
 
 // The grids' undo and redo items; each is followed by the name of its step when there is one.
+// Their texts stay as written ("Undo Multiply"): the step's name follows at once.
 inline constexpr char kUndoItem[] = "Undo";
 inline constexpr char kRedoItem[] = "Redo";
+
+// The theme's icons of the context menus' items.
+inline constexpr char kUndoIcon[] = "edit-undo";
+inline constexpr char kRedoIcon[] = "edit-redo";
+inline constexpr char kCopyIcon[] = "edit-copy";
+inline constexpr char kPasteIcon[] = "edit-paste";
+inline constexpr char kClearIcon[] = "edit-clear";
+inline constexpr char kOpenIcon[] = "document-open";
+inline constexpr char kSaveAsIcon[] = "document-save-as";
+
+// The tooltips of the controls whose caption does not tell what they do.
+inline constexpr char kEnterATip[] = "Give Operand A The Number Of Rows And Columns Entered";
+inline constexpr char kEnterBTip[] = "Give Operand B The Number Of Rows And Columns Entered";
+inline constexpr char kRowsATip[] =
+    "Number Of Rows Of Operand A, From 1 To 32767, Set By Its E Button";
+inline constexpr char kColumnsATip[] =
+    "Number Of Columns Of Operand A, From 1 To 32767, Set By Its E Button";
+inline constexpr char kRowsBTip[] =
+    "Number Of Rows Of Operand B, From 1 To 32767, Set By Its E Button";
+inline constexpr char kColumnsBTip[] =
+    "Number Of Columns Of Operand B, From 1 To 32767, Set By Its E Button";
+inline constexpr char kFunctionsTip[] = "Show Or Hide The Functions To Choose From";
+inline constexpr char kEvaluateTip[] = "Evaluate The Function Chosen In Functions";
+inline constexpr char kResultCellTip[] = "The Whole Text Of The Result Cell Clicked Last";
 
 // An undo or a redo that finds no memory for what it puts back.
 inline constexpr char kStepNoMemory[] = "There Is Not Enough Memory To Take This Step";

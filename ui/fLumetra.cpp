@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,18 @@ void fLumetra::BuildControls() {
         box->setAccessibleDescription(wintext::kSizeOfADescription);
     for (QLineEdit* box : {tRowsB_, tColumnsB_})
         box->setAccessibleDescription(wintext::kSizeOfBDescription);
+    // Tooltips where a caption does not tell what a control does.
+    for (const auto& [control, tip] :
+         {std::pair<QWidget*, const char*>{cEnterA_, wintext::kEnterATip},
+          {cEnterB_, wintext::kEnterBTip},
+          {tRowsA_, wintext::kRowsATip},
+          {tColumnsA_, wintext::kColumnsATip},
+          {tRowsB_, wintext::kRowsBTip},
+          {tColumnsB_, wintext::kColumnsBTip},
+          {Command1_, wintext::kFunctionsTip},
+          {cAdd_, wintext::kEvaluateTip},
+          {tOutputR_, wintext::kResultCellTip}})
+        control->setToolTip(QString::fromUtf8(tip));
 
     editorA_ = {mDataGridA_, tInputA_, tRowsA_, tColumnsA_};
     editorB_ = {mDataGridB_, tInputB_, tRowsB_, tColumnsB_};

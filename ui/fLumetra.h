@@ -134,7 +134,6 @@ private:
     // Runs an undo or a redo; one that finds no memory gets a message box and empties the
     // history.
     void TakeStep(const std::function<void()>& take);
-    void ShowUndoState();
     // A step's name, with the letter of the operand grid it changed.
     QString StepName(const char* name, const GridView& grid) const;
 
@@ -178,8 +177,6 @@ private:
     UndoHistory history_;
     std::unique_ptr<ContentsStep> operationStep_;
     QString operationName_;
-    std::vector<QAction*> undoItems_;
-    std::vector<QAction*> redoItems_;
     // A refused check keeps the focus in the editor; the mouse press that tried to move it, and
     // its release, then have no further effect.
     bool swallowPress_ = false;

@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
+#include <QUndoStack>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -23,16 +25,22 @@
 
 namespace {
 
-// A menu command that is also a key of the focused grid.
-QAction* AddCommand(GridView* grid, QMenu* menu, const char* name, const char* text,
-                    QKeySequence::StandardKey key, std::function<void()> run) {
-    auto* action = new QAction(text, grid);
+// Makes the action a menu command with the theme's icon that is also a key of the focused grid.
+void AddToGrid(GridView* grid, QMenu* menu, QAction* action, const char* name, const char* icon,
+               QKeySequence::StandardKey key, std::function<void()> run) {
     action->setObjectName(name);
+    action->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
     action->setShortcuts(key);
     action->setShortcutContext(Qt::WidgetShortcut);
     QObject::connect(action, &QAction::triggered, grid, std::move(run));
     grid->addAction(action);
     menu->addAction(action);
+}
+
+QAction* AddCommand(GridView* grid, QMenu* menu, const char* name, const char* text,
+                    const char* icon, QKeySequence::StandardKey key, std::function<void()> run) {
+    auto* action = new QAction(QString::fromUtf8(text), grid);
+    AddToGrid(grid, menu, action, name, icon, key, std::move(run));
     return action;
 }
 
@@ -73,34 +81,35 @@ void fLumetra::BuildGridCommands() {
         // A popup, not a modal loop: the window's events go on while the menu is open.
         connect(grid, &QWidget::customContextMenuRequested, menu,
                 [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
-        // One history for the window: every grid's menu and keys step through all of it.
-        undoItems_.push_back(AddCommand(grid, menu, "aUndo", wintext::kUndoItem, QKeySequence::Undo,
-                                        [this] { Undo(); }));
-        redoItems_.push_back(AddCommand(grid, menu, "aRedo", wintext::kRedoItem, QKeySequence::Redo,
-                                        [this] { Redo(); }));
+        // One history for the window: every grid's menu and keys step through all of it. The
+        // stack names the step in the item and enables it; the window takes the step, after
+        // its own checks.
+        QUndoStack* stack = &history_.Stack();
+        QAction* undo = stack->createUndoAction(grid, QString::fromUtf8(wintext::kUndoItem));
+        disconnect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+        AddToGrid(grid, menu, undo, "aUndo", wintext::kUndoIcon, QKeySequence::Undo,
+                  [this] { Undo(); });
+        QAction* redo = stack->createRedoAction(grid, QString::fromUtf8(wintext::kRedoItem));
+        disconnect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+        AddToGrid(grid, menu, redo, "aRedo", wintext::kRedoIcon, QKeySequence::Redo,
+                  [this] { Redo(); });
         menu->addSeparator();
-        AddCommand(grid, menu, "aCopy", wintext::kCopyItem, QKeySequence::Copy,
+        AddCommand(grid, menu, "aCopy", wintext::kCopyItem, wintext::kCopyIcon, QKeySequence::Copy,
                    [this, grid] { CopyBlock(*grid, CopyForm::Tabs); });
-        AddCommand(grid, menu, "aCopyAsMatrix", wintext::kCopyAsMatrixItem,
+        AddCommand(grid, menu, "aCopyAsMatrix", wintext::kCopyAsMatrixItem, wintext::kCopyIcon,
                    QKeySequence::UnknownKey, [this, grid] { CopyBlock(*grid, CopyForm::Matrix); });
         if (EditorPair* pair = c.pair) {
-            AddCommand(grid, menu, "aPaste", wintext::kPasteItem, QKeySequence::Paste,
-                       [this, pair] { PasteBlock(*pair); });
-            AddCommand(grid, menu, "aClear", wintext::kClearItem, QKeySequence::Delete,
-                       [this, grid] { ClearBlock(*grid); });
-            AddCommand(grid, menu, "aOpen", wintext::kOpenItem, QKeySequence::Open,
-                       [this, pair] { OpenFile(*pair); });
+            AddCommand(grid, menu, "aPaste", wintext::kPasteItem, wintext::kPasteIcon,
+                       QKeySequence::Paste, [this, pair] { PasteBlock(*pair); });
+            AddCommand(grid, menu, "aClear", wintext::kClearItem, wintext::kClearIcon,
+                       QKeySequence::Delete, [this, grid] { ClearBlock(*grid); });
+            AddCommand(grid, menu, "aOpen", wintext::kOpenItem, wintext::kOpenIcon,
+                       QKeySequence::Open, [this, pair] { OpenFile(*pair); });
             AcceptFileDrops(*pair);
         }
-        AddCommand(grid, menu, "aSaveAs", wintext::kSaveAsItem, QKeySequence::SaveAs,
-                   [this, grid] { SaveGridAs(*grid); });
+        AddCommand(grid, menu, "aSaveAs", wintext::kSaveAsItem, wintext::kSaveAsIcon,
+                   QKeySequence::SaveAs, [this, grid] { SaveGridAs(*grid); });
     }
-    const QUndoStack* stack = &history_.Stack();
-    for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
-        connect(stack, changed, this, &fLumetra::ShowUndoState);
-    for (auto changed : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
-        connect(stack, changed, this, &fLumetra::ShowUndoState);
-    ShowUndoState();
 }
 
 void fLumetra::CopyBlock(const GridView& grid, CopyForm form) {

@@ -13,15 +13,6 @@
 #include <iterator>
 #include <new>
 
-namespace {
-
-QString ItemText(const char* item, const QString& step) {
-    const QString text = QString::fromUtf8(item);
-    return step.isEmpty() ? text : text + ' ' + step;
-}
-
-} // namespace
-
 void fLumetra::BeginOperationStep(fFunctions::Option option) {
     static_assert(std::size(wintext::kOperationSteps) == fFunctions::kOptionCount);
     operationStep_ = std::make_unique<ContentsStep>();
@@ -75,18 +66,6 @@ void fLumetra::TakeStep(const std::function<void()>& take) {
         // exactly, is emptied.
         history_.Clear();
         ShowErrorBox(messages_, wintext::kStepNoMemory);
-    }
-}
-
-void fLumetra::ShowUndoState() {
-    const QUndoStack& stack = history_.Stack();
-    for (QAction* item : undoItems_) {
-        item->setText(ItemText(wintext::kUndoItem, stack.canUndo() ? stack.undoText() : QString()));
-        item->setEnabled(stack.canUndo());
-    }
-    for (QAction* item : redoItems_) {
-        item->setText(ItemText(wintext::kRedoItem, stack.canRedo() ? stack.redoText() : QString()));
-        item->setEnabled(stack.canRedo());
     }
 }
 

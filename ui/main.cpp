@@ -1,3 +1,4 @@
+#include "ui/WindowIcon.h"
 #include "ui/fLumetra.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ int main(int argc, char* argv[]) {
         AnswerCommandLine(argc, argv);
 
     QApplication app(argc, argv);
+    // The installed icon, named as the desktop entry names it.
+    QApplication::setWindowIcon(ApplicationIcon(QStringLiteral(LUMETRA_APP_ID)));
     fLumetra window;
     QObject::connect(&window, &fLumetra::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

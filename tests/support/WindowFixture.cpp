@@ -121,7 +121,8 @@ void WindowFixture::chooseFromMenu(const char* gridName, int row, int col,
     QVERIFY2(menu && menu->parent() == grid(gridName), "the grid's context menu did not open");
     QAction* chosen = nullptr;
     for (QAction* action : menu->actions())
-        if (action->text() == item)
+        // Chosen by the text the user reads, without the mnemonic's marker.
+        if (QString(action->text()).remove('&') == item)
             chosen = action;
     menu->close();
     QVERIFY2(chosen, qPrintable("no item " + item + " in the context menu"));

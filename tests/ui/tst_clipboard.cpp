@@ -391,16 +391,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("items");
         // The history is empty: the items name no step. A separator follows them.
-        const QStringList copies{"aUndo Undo", "aRedo Redo", " ", "aCopy Copy",
-                                 "aCopyAsMatrix Copy As Matrix"};
-        const QStringList operand{"aPaste Paste", "aClear Clear", "aOpen Open...",
-                                  "aSaveAs Save As..."};
+        // The mnemonics are marked; Undo and Redo are followed by the step's name.
+        const QStringList copies{"aUndo Undo", "aRedo Redo", " ", "aCopy &Copy",
+                                 "aCopyAsMatrix Copy As &Matrix"};
+        const QStringList operand{"aPaste &Paste", "aClear C&lear", "aOpen &Open...",
+                                  "aSaveAs Save &As..."};
         QTest::newRow("A") << "mDataGridA"
                            << "Cells of operand A" << copies + operand;
         QTest::newRow("B") << "mDataGridB"
                            << "Cells of operand B" << copies + operand;
         QTest::newRow("R") << "mDataGridR"
-                           << "Cells of the result" << copies + QStringList{"aSaveAs Save As..."};
+                           << "Cells of the result" << copies + QStringList{"aSaveAs Save &As..."};
     }
     void menusOfTheGrids() {
         QFETCH(QString, grid);
