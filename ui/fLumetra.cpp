@@ -293,7 +293,9 @@ fFunctions* fLumetra::EnsureChooser() {
     if (!chooser_) {
         chooser_ = new fFunctions();
         connect(chooser_, &fFunctions::discarded, this, [this] { chooser_ = nullptr; });
-        twips::PlaceWindow(chooser_, kChooserLeft, kChooserTop);
+        // The chooser is used beside "Evaluate" and "Functions": it leaves them free where it can.
+        twips::PlaceWindow(chooser_, kChooserLeft, kChooserTop,
+                           {twips::OnScreen(cAdd_), twips::OnScreen(Command1_)});
     }
     return chooser_;
 }
