@@ -1,5 +1,5 @@
 // Matrix files of 1000 x 1000 full 15-digit fractions: reading and writing CSV and a Matrix
-// Market array, and reading a dense Matrix Market coordinate file.
+// Market array, reading a comma locale's semicolon CSV and a dense Matrix Market coordinate file.
 #include "evaluate/GridExchange.h"
 #include "evaluate/MatrixFile.h"
 #include "evaluate/MemoryGrid.h"
@@ -36,9 +36,10 @@ std::string CoordinateText() {
     return text;
 }
 
-void Read(benchmark::State& state, const std::string& text, const char* name) {
+void Read(benchmark::State& state, const std::string& text, const char* name,
+          const NumberFormat& format = {}) {
     for (auto _ : state) {
-        auto block = ReadMatrixFile(text, name, {});
+        auto block = ReadMatrixFile(text, name, format);
         benchmark::DoNotOptimize(block);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -57,6 +58,16 @@ void BM_ReadCsv(benchmark::State& state) {
     Read(state, FileText(FileKind::Csv), "m.csv");
 }
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
+
+// A comma locale's spreadsheet form: its decimal commas make commas the first separator tried.
+void BM_ReadCsvSemicolonsInCommaLocale(benchmark::State& state) {
+    const NumberFormat comma{","};
+    std::string text = FileText(FileKind::Csv);
+    for (char& c : text)
+        c = c == ',' ? ';' : c == '.' ? ',' : c;
+    Read(state, text, "m.csv", comma);
+}
+BENCHMARK(BM_ReadCsvSemicolonsInCommaLocale)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMatrixMarketArray(benchmark::State& state) {
     Read(state, FileText(FileKind::MatrixMarket), "m.mtx");

@@ -28,16 +28,22 @@ struct BlockRefusal {
     bool operator==(const BlockRefusal&) const = default;
 };
 
-// Reads a pasted text as a block of numbers. Lines end with LF, CRLF or CR; a last line end and
-// blank lines at the end are ignored. Cells are apart by Tab when any line holds one, else by
-// semicolons, else by commas when the decimal separator is ".", else by runs of blanks; blanks
-// at the start or end of a line never make cells. The bracket forms [1 2; 3 4] and
-// [[1, 2], [3, 4]] are read with "." decimals. When the first reading fails but the whole text
-// reads as comma-separated cells with "." decimals, that reading is taken. Every cell, trimmed
-// of the blanks around it, must be a number in the locale's form (a cell read with "." decimals
-// gets the locale's separator in place of its "."); the block is given with the trimmed texts.
-// Anything else (no cells, an empty or non-numeric cell, ragged rows, more than 32767 rows or
-// columns) gives one refusal that names the first bad row and column, counted from 1.
+// Reads a pasted text as a block of numbers. Lines end with LF, CRLF, CR or CR CR LF; blank lines
+// at the start and end and lines beginning with "#" or "%" are no rows. The bracket forms
+// [1 2; 3 4] and [[1, 2], [3, 4]] are read with "." decimals. Otherwise the separator (Tab,
+// semicolon, comma or runs of blanks, which never split a text holding a Tab) and the decimal
+// mark are the first pair that reads every row as the same number of numbers: Tab before
+// semicolons, and commas before blanks in a "." locale and after them in a "," locale; the
+// locale's mark before the other, but "." first between commas, where a decimal comma stands
+// only in quotes. A paste takes the other mark only between commas or as "," between
+// semicolons. A cell may be in double quotes ("" inside), group its digits by threes with the
+// mark that is not the decimal one or a thin or no-break space, and begin with the minus sign
+// U+2212. Between commas or semicolons, empty cells right of the first row's last number and
+// rows of empty cells are none. A run of lines of names before the first numeric line is a
+// header, skipped; a header whose first field is empty says the first column holds row labels,
+// skipped too. Every cell is given in the locale's plain form. Anything else (no cells, an
+// empty or non-numeric cell, ragged rows, more than 32767 rows or columns) gives one refusal,
+// as the first pair tried finds it, naming the first bad row and column of the data from 1.
 std::variant<CellBlock, BlockRefusal> ReadCellBlock(std::string_view text,
                                                     const NumberFormat& format);
 
@@ -49,11 +55,30 @@ struct BlockMessages {
     const char* notNumber;
     const char* ragged;
     const char* tooLarge;
+    // The same refusals with the {line} of the text they are met on, for a file.
+    const char* emptyCellAtLine = nullptr;
+    const char* notNumberAtLine = nullptr;
+    const char* raggedAtLine = nullptr;
 };
 
 // ReadCellBlock with the given refusal texts in place of the paste messages.
 std::variant<CellBlock, BlockRefusal>
 ReadCellBlock(std::string_view text, const NumberFormat& format, const BlockMessages& messages);
+
+// What the source of a delimited text says of it besides the text.
+struct DelimitedSource {
+    // Separators tried before the others, as a file's extension implies: ",;" for .csv.
+    std::string_view separators;
+    // A file: blank lines between rows are skipped, either decimal mark goes with any separator,
+    // and refusals name the line when the messages have a text for it.
+    bool file = false;
+};
+
+// ReadCellBlock with the given refusal texts, for a text from the given source.
+std::variant<CellBlock, BlockRefusal> ReadDelimitedBlock(std::string_view text,
+                                                         const NumberFormat& format,
+                                                         const BlockMessages& messages,
+                                                         const DelimitedSource& source);
 
 // The texts of rows x cols cells of the grid from (top, left), exactly as the grid holds them.
 CellBlock GridBlock(const CellGrid& grid, std::int32_t top, std::int32_t left, std::int32_t rows,

@@ -1,16 +1,23 @@
 #include "evaluate/MatrixFile.h"
 
+#include "evaluate/ConsoleText.h"
 #include "evaluate/GridExchange.h"
+#include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
+#include "evaluate/TextEncoding.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <new>
 #include <vector>
 
 namespace {
 
-constexpr BlockMessages kFileMessages{msg::kFileNoCells, msg::kFileEmptyCell, msg::kFileNotNumber,
-                                      msg::kFileRagged, msg::kFileTooLarge};
+constexpr BlockMessages kFileMessages{msg::kFileNoCells,         msg::kFileEmptyCell,
+                                      msg::kFileNotNumber,       msg::kFileRagged,
+                                      msg::kFileTooLarge,        msg::kFileEmptyCellAtLine,
+                                      msg::kFileNotNumberAtLine, msg::kFileRaggedAtLine};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -39,43 +46,14 @@ std::string InLocale(std::string_view cell, const NumberFormat& format) {
     return text;
 }
 
-// The block grammar in the locale's form, then, for a file written with "." decimals in a
-// locale of another separator, in the "." form.
-std::variant<CellBlock, BlockRefusal> ReadInEitherForm(std::string_view text,
-                                                       const NumberFormat& format) {
-    auto read = ReadCellBlock(text, format, kFileMessages);
-    if (std::holds_alternative<CellBlock>(read) || format.decimalSeparator == ".")
-        return read;
-    auto point = ReadCellBlock(text, NumberFormat{"."}, kFileMessages);
-    auto* block = std::get_if<CellBlock>(&point);
-    if (!block)
-        return read;
-    for (std::string& cell : block->texts)
-        cell = InLocale(cell, format);
-    return point;
-}
-
-std::variant<CellBlock, BlockRefusal> ReadDelimited(std::string_view text,
-                                                    const NumberFormat& format) {
-    auto read = ReadInEitherForm(text, format);
-    if (std::holds_alternative<CellBlock>(read))
-        return read;
-    // The first line that is not blank may be a header of column names.
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        const std::string_view line = text.substr(start, end - start);
-        if (end == std::string_view::npos)
-            return read;
-        if (TrimBlanks(line).empty()) {
-            start = end + 1;
-            continue;
-        }
-        if (std::holds_alternative<CellBlock>(ReadInEitherForm(line, format)))
-            return read;
-        auto rest = ReadInEitherForm(text.substr(end + 1), format);
-        return std::holds_alternative<CellBlock>(rest) ? rest : read;
-    }
+// Delimited text, with the separators its extension implies tried first.
+std::variant<CellBlock, BlockRefusal>
+ReadDelimited(std::string_view text, std::string_view extension, const NumberFormat& format) {
+    const std::string_view separators = extension == "csv"   ? ",;"
+                                        : extension == "tsv" ? "\t"
+                                        : extension == "txt" ? "\t "
+                                                             : "";
+    return ReadDelimitedBlock(text, format, kFileMessages, {separators, true});
 }
 
 // The lines of a text ended by LF, CRLF or CR, one at a time, counted from 1.
@@ -158,6 +136,147 @@ template <typename Visit> void ByTiles(std::int64_t rows, std::int64_t cols, Vis
 
 enum class Symmetry { General, Symmetric, Skew };
 
+// How a coordinate cell got its value: not at all, by an entry at its place, or by the entry of
+// its mirror across the diagonal.
+enum class Listed : std::uint8_t { No, Here, Mirror };
+
+// The refusal of a value that is no number, by its cell and its line in the file.
+BlockRefusal ValueRefusal(std::int64_t row, std::int64_t col, std::int64_t line) {
+    return {msg::FillIn(CellRefusal(msg::kFileNotNumberAtLine, row, col).message, "{line}", line)};
+}
+
+// The header of a Matrix Market file: what it holds and the line its size is on.
+struct MarketHeader {
+    bool coordinate = false;
+    bool pattern = false;
+    Symmetry form = Symmetry::General;
+    std::int64_t rows = 0;
+    std::int64_t cols = 0;
+    std::int64_t entries = 0;
+    std::int64_t sizeLine = 0;
+};
+
+// The most bytes the matrix of a file of textSize bytes takes while it is read: a text per cell,
+// the values in the file's order for a general array, a mark per cell for a coordinate matrix,
+// and the texts too long to sit in their strings, which the file's own bytes bound.
+std::uint64_t MarketBytes(const MarketHeader& header, std::size_t textSize) {
+    const auto cells = static_cast<std::uint64_t>(header.rows * header.cols);
+    std::uint64_t bytes = cells * sizeof(std::string) + 2 * std::uint64_t{textSize};
+    if (header.coordinate)
+        bytes += cells * sizeof(Listed);
+    else if (header.form == Symmetry::General)
+        bytes += cells * sizeof(std::string);
+    return bytes;
+}
+
+// The entries of a coordinate file. An entry listed twice is summed; in a symmetric or skew
+// matrix an entry above the diagonal stands for its mirror, which may also be listed only with
+// the value it implies.
+std::variant<CellBlock, BlockRefusal> ReadCoordinate(LineReader& lines, const MarketHeader& header,
+                                                     const NumberFormat& format) {
+    const std::int64_t rows = header.rows;
+    const std::int64_t cols = header.cols;
+    const auto cells = static_cast<std::size_t>(rows * cols);
+    CellBlock block{static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols), {}};
+    block.texts.assign(cells, "0");
+    std::vector<Listed> listed(cells, Listed::No);
+    const NumberFormat point{"."};
+    const std::size_t perLine = header.pattern ? 2 : 3;
+    std::string_view line;
+    std::vector<std::string_view> tokens;
+    while (lines.nextData(line)) {
+        Tokens(line, tokens);
+        const auto i = tokens.size() == perLine ? WholeCount(tokens[0]) : std::nullopt;
+        const auto j = tokens.size() == perLine ? WholeCount(tokens[1]) : std::nullopt;
+        if (!i || !j || *i < 1 || *i > rows || *j < 1 || *j > cols ||
+            (header.form == Symmetry::Skew && *i == *j))
+            return LineRefusal(msg::kMarketEntry, lines.number());
+        std::int64_t r = *i - 1;
+        std::int64_t c = *j - 1;
+        if (!header.pattern && !IsNumericText(tokens[2], point))
+            return ValueRefusal(r, c, lines.number());
+        std::string value = header.pattern ? std::string("1") : InLocale(tokens[2], format);
+        // A symmetric or skew matrix is kept by its lower triangle until all entries are read.
+        const bool mirrored = header.form != Symmetry::General && r < c;
+        if (mirrored) {
+            std::swap(r, c);
+            if (header.form == Symmetry::Skew)
+                value = Negated(value);
+        }
+        const auto at = static_cast<std::size_t>(r * cols + c);
+        const Listed side = mirrored ? Listed::Mirror : Listed::Here;
+        std::string& text = block.texts[at];
+        if (listed[at] == Listed::No) {
+            text = std::move(value);
+            listed[at] = side;
+        } else if (listed[at] == side) {
+            // A pattern entry listed twice is still the one entry.
+            if (header.pattern)
+                continue;
+            const double sum = NumberFromCellText(text, format) + NumberFromCellText(value, format);
+            if (!std::isfinite(sum))
+                return LineRefusal(msg::kMarketEntry, lines.number());
+            text = CellTextFromNumber(sum, format);
+        } else if (NumberFromCellText(text, format) != NumberFromCellText(value, format)) {
+            return LineRefusal(msg::kMarketEntry, lines.number());
+        }
+    }
+    if (header.form != Symmetry::General)
+        ByTiles(rows, cols, [&](std::int64_t r, std::int64_t c) {
+            if (r <= c)
+                return;
+            const std::string& lower = block.texts[static_cast<std::size_t>(r * cols + c)];
+            std::string& upper = block.texts[static_cast<std::size_t>(c * cols + r)];
+            const bool unlisted = listed[static_cast<std::size_t>(r * cols + c)] == Listed::No;
+            upper = header.form == Symmetry::Skew && !unlisted ? Negated(lower) : lower;
+        });
+    return block;
+}
+
+// The values of an array file, column by column; a symmetric array lists its lower triangle.
+std::variant<CellBlock, BlockRefusal> ReadArray(LineReader& lines, const MarketHeader& header,
+                                                const NumberFormat& format) {
+    const std::int64_t rows = header.rows;
+    const std::int64_t cols = header.cols;
+    CellBlock block{static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols), {}};
+    block.texts.assign(static_cast<std::size_t>(rows * cols), std::string());
+    const auto cell = [&](std::int64_t r, std::int64_t c) -> std::string& {
+        return block.texts[static_cast<std::size_t>(r * cols + c)];
+    };
+    const bool general = header.form == Symmetry::General;
+    // The values in the file's order, moved into place once all are read.
+    std::vector<std::string> byColumn;
+    if (general)
+        byColumn.reserve(static_cast<std::size_t>(header.entries));
+    const NumberFormat point{"."};
+    std::string_view line;
+    std::vector<std::string_view> tokens;
+    std::int64_t r = 0;
+    std::int64_t c = 0;
+    while (lines.nextData(line)) {
+        Tokens(line, tokens);
+        if (tokens.size() != 1)
+            return LineRefusal(msg::kMarketEntry, lines.number());
+        if (!IsNumericText(tokens[0], point))
+            return ValueRefusal(r, c, lines.number());
+        if (general) {
+            byColumn.push_back(InLocale(tokens[0], format));
+        } else {
+            cell(r, c) = InLocale(tokens[0], format);
+            cell(c, r) = cell(r, c);
+        }
+        if (++r == rows) {
+            ++c;
+            r = general ? 0 : c;
+        }
+    }
+    if (general)
+        ByTiles(rows, cols, [&](std::int64_t i, std::int64_t j) {
+            cell(i, j) = std::move(byColumn[static_cast<std::size_t>(j * rows + i)]);
+        });
+    return block;
+}
+
 std::variant<CellBlock, BlockRefusal> ReadMarket(std::string_view text,
                                                  const NumberFormat& format) {
     LineReader lines(text);
@@ -170,114 +289,69 @@ std::variant<CellBlock, BlockRefusal> ReadMarket(std::string_view text,
     const std::string layout = Lower(tokens[2]);
     const std::string field = Lower(tokens[3]);
     const std::string symmetry = Lower(tokens[4]);
-    const bool coordinate = layout == "coordinate";
-    if ((!coordinate && layout != "array") ||
+    MarketHeader header;
+    header.coordinate = layout == "coordinate";
+    if ((!header.coordinate && layout != "array") ||
         (field != "real" && field != "integer" && field != "pattern" && field != "complex") ||
         (symmetry != "general" && symmetry != "symmetric" && symmetry != "skew-symmetric" &&
          symmetry != "hermitian"))
         return BlockRefusal{msg::kMarketHeader};
     if (field == "complex" || symmetry == "hermitian")
         return BlockRefusal{msg::kMarketComplex};
-    const bool pattern = field == "pattern";
-    const Symmetry form = symmetry == "general"     ? Symmetry::General
-                          : symmetry == "symmetric" ? Symmetry::Symmetric
-                                                    : Symmetry::Skew;
+    header.pattern = field == "pattern";
+    header.form = symmetry == "general"     ? Symmetry::General
+                  : symmetry == "symmetric" ? Symmetry::Symmetric
+                                            : Symmetry::Skew;
     // An array lists every value, so it has no pattern; a pattern has no sign to flip.
-    if ((!coordinate && (pattern || form == Symmetry::Skew)) || (pattern && form == Symmetry::Skew))
+    if ((!header.coordinate && (header.pattern || header.form == Symmetry::Skew)) ||
+        (header.pattern && header.form == Symmetry::Skew))
         return BlockRefusal{msg::kMarketKind};
 
     if (!lines.nextData(line))
         return BlockRefusal{msg::kFileNoCells};
-    const std::int64_t sizeLine = lines.number();
+    header.sizeLine = lines.number();
     Tokens(line, tokens);
     std::optional<std::int64_t> size[3];
-    const std::size_t wanted = coordinate ? 3 : 2;
+    const std::size_t wanted = header.coordinate ? 3 : 2;
     if (tokens.size() != wanted)
-        return LineRefusal(msg::kMarketSize, sizeLine);
+        return LineRefusal(msg::kMarketSize, header.sizeLine);
     for (std::size_t k = 0; k < wanted; ++k)
         if (!(size[k] = WholeCount(tokens[k])))
-            return LineRefusal(msg::kMarketSize, sizeLine);
-    const std::int64_t rows = *size[0];
-    const std::int64_t cols = *size[1];
-    if (rows == 0 || cols == 0)
+            return LineRefusal(msg::kMarketSize, header.sizeLine);
+    header.rows = *size[0];
+    header.cols = *size[1];
+    if (header.rows == 0 || header.cols == 0)
         return BlockRefusal{msg::kFileNoCells};
-    if (rows > kMaxGridCount || cols > kMaxGridCount)
+    if (header.rows > kMaxGridCount || header.cols > kMaxGridCount)
         return BlockRefusal{msg::kFileTooLarge};
-    if (form != Symmetry::General && rows != cols)
+    if (header.form != Symmetry::General && header.rows != header.cols)
         return BlockRefusal{msg::kMarketNotSquare};
-    if (coordinate && rows * cols > kMostFilledCells)
+    if (header.coordinate && header.rows * header.cols > kMostFilledCells)
         return BlockRefusal{msg::kFileTooManyCells};
+    header.entries = header.coordinate                  ? *size[2]
+                     : header.form == Symmetry::General ? header.rows * header.cols
+                                                        : header.rows * (header.rows + 1) / 2;
 
-    CellBlock block{static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols), {}};
-    block.texts.assign(static_cast<std::size_t>(rows * cols), coordinate ? "0" : "");
-    const auto cell = [&](std::int64_t r, std::int64_t c) -> std::string& {
-        return block.texts[static_cast<std::size_t>(r * cols + c)];
-    };
-    const NumberFormat point{"."};
-    std::int64_t expected = 0;
+    // The entries are counted before anything of the declared size is allocated, so a header
+    // that the listed values cannot fill costs nothing.
     std::int64_t found = 0;
-    if (coordinate) {
-        expected = *size[2];
-        const std::size_t perLine = pattern ? 2 : 3;
-        while (lines.nextData(line)) {
-            ++found;
-            Tokens(line, tokens);
-            const auto i = tokens.size() == perLine ? WholeCount(tokens[0]) : std::nullopt;
-            const auto j = tokens.size() == perLine ? WholeCount(tokens[1]) : std::nullopt;
-            if (!i || !j || *i < 1 || *i > rows || *j < 1 || *j > cols ||
-                (form == Symmetry::Skew && *i == *j))
-                return LineRefusal(msg::kMarketEntry, lines.number());
-            const std::int64_t r = *i - 1;
-            const std::int64_t c = *j - 1;
-            if (!pattern && !IsNumericText(tokens[2], point))
-                return CellRefusal(msg::kFileNotNumber, r, c);
-            std::string value = pattern ? std::string("1") : InLocale(tokens[2], format);
-            if (form == Symmetry::Skew)
-                cell(c, r) = Negated(value);
-            else if (form == Symmetry::Symmetric)
-                cell(c, r) = value;
-            cell(r, c) = std::move(value);
-        }
-    } else {
-        // Column by column; a symmetric array lists the lower triangle only.
-        expected = form == Symmetry::General ? rows * cols : rows * (rows + 1) / 2;
-        // The values in the file's order, moved into place once all are read.
-        std::vector<std::string> byColumn;
-        if (form == Symmetry::General)
-            byColumn.reserve(
-                static_cast<std::size_t>(std::min<std::int64_t>(expected, text.size() / 2 + 1)));
-        std::int64_t r = 0;
-        std::int64_t c = 0;
-        while (lines.nextData(line)) {
-            ++found;
-            Tokens(line, tokens);
-            if (tokens.size() != 1)
-                return LineRefusal(msg::kMarketEntry, lines.number());
-            if (found > expected)
-                continue;
-            if (!IsNumericText(tokens[0], point))
-                return CellRefusal(msg::kFileNotNumber, r, c);
-            if (form == Symmetry::General) {
-                byColumn.push_back(InLocale(tokens[0], format));
-            } else {
-                cell(r, c) = InLocale(tokens[0], format);
-                cell(c, r) = cell(r, c);
-            }
-            if (++r == rows) {
-                ++c;
-                r = form == Symmetry::General ? 0 : c;
-            }
-        }
-        if (form == Symmetry::General && found == expected)
-            ByTiles(rows, cols, [&](std::int64_t i, std::int64_t j) {
-                cell(i, j) = std::move(byColumn[static_cast<std::size_t>(j * rows + i)]);
-            });
+    for (LineReader count = lines; count.nextData(line);)
+        ++found;
+    if (found != header.entries)
+        return BlockRefusal{
+            msg::FillIn(msg::FillIn(msg::FillIn(msg::kMarketCount, "{found}", found), "{line}",
+                                    header.sizeLine),
+                        "{count}", header.entries)};
+    const std::uint64_t bytes = MarketBytes(header, text.size());
+    if (!memory::Fits(bytes))
+        return BlockRefusal{msg::kTooLarge};
+    try {
+        memory::Claim(static_cast<std::size_t>(bytes), memory::Use::Cells);
+        return header.coordinate ? ReadCoordinate(lines, header, format)
+                                 : ReadArray(lines, header, format);
+    } catch (const std::bad_alloc&) {
+        return BlockRefusal{msg::kTooLarge};
     }
-    if (found != expected)
-        return BlockRefusal{msg::FillIn(
-            msg::FillIn(msg::FillIn(msg::kMarketCount, "{found}", found), "{line}", sizeLine),
-            "{count}", expected)};
-    return block;
 }
 
 bool StartsWithBanner(std::string_view text) {
@@ -297,11 +371,16 @@ std::string_view Extension(std::string_view fileName) {
 
 std::variant<CellBlock, BlockRefusal>
 ReadMatrixFile(std::string_view contents, std::string_view fileName, const NumberFormat& format) {
+    std::string decoded, rows;
+    const std::optional<std::string_view> text = TextOfBytes(contents, decoded);
+    if (!text)
+        return BlockRefusal{msg::FillIn(msg::kFileNotText, "{file}", fileName)};
+    contents = ConsoleRows(*text, format, rows);
     if (contents.substr(0, 3) == "\xEF\xBB\xBF")
         contents.remove_prefix(3);
     auto read = StartsWithBanner(contents) || Lower(Extension(fileName)) == "mtx"
                     ? ReadMarket(contents, format)
-                    : ReadDelimited(contents, format);
+                    : ReadDelimited(contents, Lower(Extension(fileName)), format);
     if (auto* refusal = std::get_if<BlockRefusal>(&read))
         refusal->message = msg::FillIn(refusal->message, "{file}", fileName);
     return read;
@@ -323,15 +402,17 @@ std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, 
     std::string out;
     out.reserve(size);
     const std::string_view separator = format.decimalSeparator;
+    const char decimal = kind == FileKind::CsvSemicolon ? ',' : '.';
+    const bool same = separator.size() == 1 && separator[0] == decimal;
     const auto append = [&](const std::string& cell) {
         const std::string_view text = TrimBlanks(cell);
-        const std::size_t at = separator == "." ? std::string_view::npos : text.find(separator);
+        const std::size_t at = same ? std::string_view::npos : text.find(separator);
         if (at == std::string_view::npos) {
             out.append(text);
             return;
         }
         out.append(text.substr(0, at));
-        out.push_back('.');
+        out.push_back(decimal);
         out.append(text.substr(at + separator.size()));
     };
     if (kind == FileKind::MatrixMarket) {
@@ -349,7 +430,7 @@ std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, 
         }
         return out;
     }
-    const char apart = kind == FileKind::Csv ? ',' : '\t';
+    const char apart = kind == FileKind::Csv ? ',' : kind == FileKind::CsvSemicolon ? ';' : '\t';
     for (std::int32_t r = 0; r < block.rows; ++r) {
         for (std::int32_t c = 0; c < block.cols; ++c) {
             if (c > 0)
@@ -374,6 +455,13 @@ std::optional<FileKind> KindOfName(std::string_view fileName) {
 
 std::string SaveName(std::string_view fileName) {
     return KindOfName(fileName) ? std::string(fileName) : std::string(fileName) + ".csv";
+}
+
+FileKind SaveKind(std::string_view fileName, FileKind chosen) {
+    const auto named = KindOfName(fileName);
+    if (!named || *named == chosen || (*named == FileKind::Csv && chosen == FileKind::CsvSemicolon))
+        return chosen;
+    return *named;
 }
 
 std::optional<std::pair<std::int32_t, std::int32_t>> FirstEmptyCell(const MemoryGrid& grid) {

@@ -42,11 +42,19 @@ inline constexpr char kCopyTooLarge[] = "The Selection Is Too Large To Copy";
 // A matrix file that is refused; {file} is its name, {line} a line of it counted from 1, {row}
 // and {col} a cell of its matrix counted from 1.
 inline constexpr char kFileCannotRead[] = "Cannot Read The File {file}";
+inline constexpr char kFileNotText[] = "The File {file} Is Not Text";
 inline constexpr char kFileNoCells[] = "The File {file} Holds No Numbers";
 inline constexpr char kFileEmptyCell[] = "Row {row}, Column {col} Of {file} Is Empty";
 inline constexpr char kFileNotNumber[] = "Row {row}, Column {col} Of {file} Is Not A Number";
 inline constexpr char kFileRagged[] =
     "Row {row} Of {file} Has {cells} Cells Where Row 1 Has {cols}";
+// The same refusals of a delimited file with the {line} they are met on, counted from 1.
+inline constexpr char kFileEmptyCellAtLine[] =
+    "Row {row}, Column {col} Of {file} On Line {line} Is Empty";
+inline constexpr char kFileNotNumberAtLine[] =
+    "Row {row}, Column {col} Of {file} On Line {line} Is Not A Number";
+inline constexpr char kFileRaggedAtLine[] =
+    "Row {row} Of {file} On Line {line} Has {cells} Cells Where Row 1 Has {cols}";
 inline constexpr char kFileTooLarge[] =
     "The Matrix Of {file} Does Not Fit In A Grid Of 32767 Rows And 32767 Columns";
 inline constexpr char kFileTooManyCells[] = "The Matrix Of {file} Has Too Many Cells To Open";

@@ -97,6 +97,22 @@ void CellBlockTest::reads_data() {
         << QByteArray("1,5\t2\n3\t4,25") << "," << G("1,5 2 | 3 4,25");
     QTest::newRow("comma locale: a text of a point locale takes commas")
         << QByteArray("1.5,2.5\n3,-4e-1\n") << "," << G("1,5 2,5 | 3 -4e-1");
+    QTest::newRow("comma locale: thousands points between semicolons")
+        << QByteArray("1.234;5.678;12") << "," << G("1234 5678 12");
+    QTest::newRow("comma locale: a paste of commas alone follows the locale")
+        << QByteArray("1,2\n3,4") << "," << G("1,2 | 3,4");
+    QTest::newRow("a spreadsheet's thousands and minus sign") << QByteArray("1,234.5\t\xE2\x88\x92"
+                                                                            "2\n")
+                                                              << "." << G("1234.5 -2");
+    QTest::newRow("comma locale: quoted decimal commas")
+        << QByteArray("\"1,5\";\"-2\"") << "," << G("1,5 -2");
+    QTest::newRow("comments and a header are no rows")
+        << QByteArray("# numpy\nx y\n1 2\n3 4") << "." << square;
+    QTest::newRow("a header with an empty first name marks row labels")
+        << QByteArray("\tA\tB\n1\t1\t2\n2\t3\t4") << "." << square;
+    QTest::newRow("empty cells and rows at the end of comma rows")
+        << QByteArray("1,2,,\n3,4,,\n,,,\n") << "." << square;
+    QTest::newRow("CR CR LF ends") << QByteArray("1;2\r\r\n3;4\r\r\n") << "." << square;
     QTest::newRow("comma locale: brackets take point decimals")
         << QByteArray("[1.5 2; 3 -0.25]") << "," << G("1,5 2 | 3 -0,25");
 }
@@ -146,6 +162,12 @@ void CellBlockTest::refuses_data() {
         << "Row 1, Column 1 Of The Pasted Block Is Not A Number";
     QTest::newRow("tabs win over semicolons")
         << QByteArray("1;2\t3") << "."
+        << "Row 1, Column 1 Of The Pasted Block Is Not A Number";
+    QTest::newRow("after a header, the bad cell by its row of the data")
+        << QByteArray("x y\n1 2\n3 x") << "."
+        << "Row 2, Column 2 Of The Pasted Block Is Not A Number";
+    QTest::newRow("a group of two digits is no number")
+        << QByteArray("1,23.5\t2") << "."
         << "Row 1, Column 1 Of The Pasted Block Is Not A Number";
     QTest::newRow("nothing") << QByteArray() << "." << msg::kBlockNoCells;
     QTest::newRow("blanks and line ends alone")

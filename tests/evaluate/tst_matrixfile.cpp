@@ -1,4 +1,5 @@
 #include "evaluate/MatrixFile.h"
+#include "evaluate/Memory.h"
 #include "evaluate/MemoryGrid.h"
 #include "evaluate/Messages.h"
 #include "support/EvaluatorChecks.h"
@@ -8,10 +9,47 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <variant>
+#include <vector>
+
+// The largest block asked of the heap while a test watches: a reader that allocates what a header
+// declares shows here even when the allocation succeeds.
+namespace {
+std::atomic<bool> watchingAllocations{false};
+std::atomic<std::size_t> largestAllocation{0};
+} // namespace
+
+void* operator new(std::size_t bytes) {
+    if (watchingAllocations.load(std::memory_order_relaxed)) {
+        std::size_t seen = largestAllocation.load(std::memory_order_relaxed);
+        while (bytes > seen && !largestAllocation.compare_exchange_weak(seen, bytes))
+            ;
+    }
+    if (void* block = std::malloc(bytes > 0 ? bytes : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
+
+// Undoes a test's use of the memory seam, however the test ends.
+struct SeamReset {
+    ~SeamReset() {
+        watchingAllocations = false;
+        memory::testing::FailClaims({});
+        memory::testing::SetAvailableBytes(std::nullopt);
+    }
+};
 
 // What a reading gave: the block as a grid literal, or the refusal's message.
 struct Reading {
@@ -125,6 +163,36 @@ private slots:
             << QByteArray("%%MatrixMarket matrix array real general\n1 2\n1.25\n-3.5E-7\n")
             << "m.mtx"
             << "," << G("1,25 -3,5E-7");
+        const QByteArray coordinate = "%%MatrixMarket matrix coordinate real general\n";
+        const QByteArray symmetric = "%%MatrixMarket matrix coordinate real symmetric\n";
+        QTest::newRow("an entry listed twice is summed")
+            << coordinate + "2 2 3\n1 1 1.5\n2 2 4\n1 1 2.25\n"
+            << "m.mtx"
+            << "." << G("3.75 0 | 0 4");
+        QTest::newRow("a sum is written in 15 digits") << coordinate + "1 1 2\n1 1 0.1\n1 1 0.2\n"
+                                                       << "m.mtx"
+                                                       << "." << G("0.3");
+        QTest::newRow("comma locale: a sum takes the comma")
+            << coordinate + "1 2 3\n1 2 1.5\n1 2 1e-1\n1 1 7\n"
+            << "m.mtx"
+            << "," << G("7 1,6");
+        QTest::newRow("symmetric: an entry listed twice is summed, with its mirror")
+            << symmetric + "2 2 3\n2 1 1\n1 1 2\n2 1 3\n"
+            << "m.mtx"
+            << "." << G("2 4 | 4 0");
+        QTest::newRow("symmetric: an entry and its mirror of the same value")
+            << symmetric + "2 2 2\n2 1 5\n1 2 5.0\n"
+            << "m.mtx"
+            << "." << G("0 5 | 5 0");
+        QTest::newRow("skew-symmetric: an entry and its mirror of the opposite value")
+            << QByteArray("%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 2\n1 2 -3\n"
+                          "2 1 3\n")
+            << "m.mtx"
+            << "." << G("0 -3 | 3 0");
+        QTest::newRow("a pattern entry listed twice is one entry")
+            << QByteArray("%%MatrixMarket matrix coordinate pattern general\n1 1 2\n1 1\n1 1\n")
+            << "m.mtx"
+            << "." << G("1");
     }
     void reads() {
         QFETCH(QByteArray, contents);
@@ -142,22 +210,23 @@ private slots:
         QTest::addColumn<QString>("message");
         const QByteArray array = "%%MatrixMarket matrix array real general\n";
         const QByteArray coordinate = "%%MatrixMarket matrix coordinate real general\n";
-        QTest::newRow("a cell that is no number") << QByteArray("1,2\n3,x\n") << "m.csv"
-                                                  << "Row 2, Column 2 Of m.csv Is Not A Number";
-        QTest::newRow("a header with a later line that is not numeric is no header")
+        QTest::newRow("a cell that is no number")
+            << QByteArray("1,2\n3,x\n") << "m.csv"
+            << "Row 2, Column 2 Of m.csv On Line 2 Is Not A Number";
+        QTest::newRow("after a header, the bad cell by its data row and its line")
             << QByteArray("a,b\n1,2\n3,x\n") << "m.csv"
-            << "Row 1, Column 1 Of m.csv Is Not A Number";
+            << "Row 2, Column 2 Of m.csv On Line 3 Is Not A Number";
         QTest::newRow("a header alone") << QByteArray("a,b\n") << "m.csv"
-                                        << "Row 1, Column 1 Of m.csv Is Not A Number";
+                                        << "Row 1, Column 1 Of m.csv On Line 1 Is Not A Number";
         QTest::newRow("a second line that is not numeric is no header")
             << QByteArray("1,2\na,b\n3,4\n") << "m.csv"
-            << "Row 2, Column 1 Of m.csv Is Not A Number";
+            << "Row 2, Column 1 Of m.csv On Line 2 Is Not A Number";
         QTest::newRow("an infinite value") << QByteArray("1\t1e999\n") << "m.tsv"
-                                           << "Row 1, Column 2 Of m.tsv Is Not A Number";
+                                           << "Row 1, Column 2 Of m.tsv On Line 1 Is Not A Number";
         QTest::newRow("an empty cell") << QByteArray("1,,3\n") << "m.csv"
-                                       << "Row 1, Column 2 Of m.csv Is Empty";
+                                       << "Row 1, Column 2 Of m.csv On Line 1 Is Empty";
         QTest::newRow("ragged rows") << QByteArray("1,2\n3\n") << "m.csv"
-                                     << "Row 2 Of m.csv Has 1 Cells Where Row 1 Has 2";
+                                     << "Row 2 Of m.csv On Line 2 Has 1 Cells Where Row 1 Has 2";
         QTest::newRow("nothing") << QByteArray("\xEF\xBB\xBF\n\n") << "m.csv"
                                  << "The File m.csv Holds No Numbers";
         QTest::newRow("32768 rows")
@@ -209,14 +278,14 @@ private slots:
             << QByteArray("%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 1\n1 1 1\n")
             << "m.mtx"
             << "Line 3 Of m.mtx Is Not A Matrix Market Entry";
-        QTest::newRow("a value that is no number, by its cell")
+        QTest::newRow("a value that is no number, by its cell and line")
             << coordinate + "3 3 1\n2 3 nan\n"
             << "m.mtx"
-            << "Row 2, Column 3 Of m.mtx Is Not A Number";
+            << "Row 2, Column 3 Of m.mtx On Line 3 Is Not A Number";
         QTest::newRow("an array value in a comma locale's form")
             << array + "2 1\n1\n2,5\n"
             << "m.mtx"
-            << "Row 2, Column 1 Of m.mtx Is Not A Number";
+            << "Row 2, Column 1 Of m.mtx On Line 4 Is Not A Number";
         QTest::newRow("too few array values")
             << array + "2 2\n1\n2\n3\n"
             << "m.mtx"
@@ -228,6 +297,20 @@ private slots:
         QTest::newRow("no size line") << array + "% only comments\n"
                                       << "m.mtx"
                                       << "The File m.mtx Holds No Numbers";
+        QTest::newRow("symmetric: a mirror of another value, by its line")
+            << QByteArray("%%MatrixMarket matrix coordinate real symmetric\n2 2 2\n2 1 5\n% x\n"
+                          "1 2 6\n")
+            << "m.mtx"
+            << "Line 5 Of m.mtx Is Not A Matrix Market Entry";
+        QTest::newRow("skew-symmetric: a mirror of the same sign, by its line")
+            << QByteArray("%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 2\n2 1 3\n"
+                          "1 2 3\n")
+            << "m.mtx"
+            << "Line 4 Of m.mtx Is Not A Matrix Market Entry";
+        QTest::newRow("a sum beyond the largest double, by its line")
+            << coordinate + "1 1 2\n1 1 1e308\n1 1 1e308\n"
+            << "m.mtx"
+            << "Line 4 Of m.mtx Is Not A Matrix Market Entry";
     }
     void refuses() {
         QFETCH(QByteArray, contents);
@@ -236,12 +319,224 @@ private slots:
         QCOMPARE(Read(contents, name).refusal, message);
     }
 
+    // Small files as each tool writes them, read in an English and a German locale.
+    void readsWhatToolsWrite_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<Grid>("expected");
+
+        const QByteArray wholes = "1,2\n3,4\n5,6\n";
+        QTest::newRow("whole numbers apart by commas") << wholes << "m.csv"
+                                                       << "." << G("1 2 | 3 4 | 5 6");
+        QTest::newRow("comma locale: whole numbers apart by commas are two columns")
+            << wholes << "m.csv"
+            << "," << G("1 2 | 3 4 | 5 6");
+        const QByteArray shown = "1.234;5.678;12\n";
+        QTest::newRow("comma locale: thousands points between semicolons")
+            << shown << "m.csv"
+            << "," << G("1234 5678 12");
+        QTest::newRow("point locale: the same text follows the locale")
+            << shown << "m.csv"
+            << "." << G("1.234 5.678 12");
+        QTest::newRow("comma locale: a decimal that is no group of three decides")
+            << QByteArray("1.500;2.25\n") << "m.csv"
+            << "," << G("1,500 2,25");
+
+        const QByteArray savetxt = "# a,b\n1.500,2.250\n-3.000,4.000\n# done\n";
+        QTest::newRow("numpy savetxt with header and footer")
+            << savetxt << "m.csv"
+            << "." << G("1.500 2.250 | -3.000 4.000");
+        QTest::newRow("comma locale: numpy savetxt with header and footer")
+            << savetxt << "m.csv"
+            << "," << G("1,500 2,250 | -3,000 4,000");
+        const QByteArray pandas = ",0,1\n0,1.5,2.0\n1,-3.0,4.25\n";
+        QTest::newRow("pandas to_csv with its index") << pandas << "m.csv"
+                                                      << "." << G("1.5 2.0 | -3.0 4.25");
+        QTest::newRow("comma locale: pandas to_csv with its index")
+            << pandas << "m.csv"
+            << "," << G("1,5 2,0 | -3,0 4,25");
+        QTest::newRow("R write.csv, quoted names and row names")
+            << QByteArray("\"\",\"V1\",\"V2\"\n\"a\",1.5,2\n\"b\",3,-4\n") << "m.csv"
+            << "." << G("1.5 2 | 3 -4");
+        const QByteArray csv2 = "\"\";\"V1\";\"V2\"\n\"1\";1,5;2\n\"2\";3;-4\n";
+        QTest::newRow("R write.csv2") << csv2 << "m.csv"
+                                      << "." << G("1.5 2 | 3 -4");
+        QTest::newRow("comma locale: R write.csv2") << csv2 << "m.csv"
+                                                    << "," << G("1,5 2 | 3 -4");
+        QTest::newRow("Octave save, text form")
+            << QByteArray("# Created by Octave\n# name: A\n# type: matrix\n# rows: 2\n"
+                          "# columns: 2\n 1 2.5\n 3 4\n\n\n")
+            << "m.txt"
+            << "." << G("1 2.5 | 3 4");
+        const QByteArray quoted = "\"1,5\",-2,\"0,3\"\n";
+        QTest::newRow("comma locale: LibreOffice quotes its decimal commas")
+            << quoted << "m.csv"
+            << "," << G("1,5 -2 0,3");
+        QTest::newRow("LibreOffice's German quotes in a point locale") << quoted << "m.csv"
+                                                                       << "." << G("1.5 -2 0.3");
+        QTest::newRow("comma locale: as shown, thousands points and the minus sign")
+            << QByteArray("1.234,5;\xE2\x88\x92"
+                          "2;0,25\n\xE2\x88\x92"
+                          "1.000.000;3;4\n")
+            << "m.csv"
+            << "," << G("1234,5 -2 0,25 | -1000000 3 4");
+        QTest::newRow("English thousands commas in quotes")
+            << QByteArray("\"1,234,567.89\",2\n") << "m.csv"
+            << "." << G("1234567.89 2");
+        QTest::newRow("comma locale: thin spaces group thousands") << QByteArray("1\xE2\x80\x89"
+                                                                                 "234,5\t2\n")
+                                                                   << "m.tsv"
+                                                                   << "," << G("1234,5 2");
+        QTest::newRow("Gnumeric's empty cells and rows at the end")
+            << QByteArray("1.5,-2,0.3,,\n4,5,6,,\n,,,,\n,,,,\n") << "m.csv"
+            << "." << G("1.5 -2 0.3 | 4 5 6");
+        QTest::newRow("Python csv on Windows: CR CR LF")
+            << QByteArray("1.5,2\r\r\n3,4\r\r\n") << "m.csv"
+            << "." << G("1.5 2 | 3 4");
+        QTest::newRow("a header of two lines") << QByteArray("Results\nx,y\n1,2\n") << "m.csv"
+                                               << "." << G("1 2");
+        QTest::newRow("blank lines between rows") << QByteArray("1 2\n\n3 4\n") << "m.txt"
+                                                  << "." << G("1 2 | 3 4");
+    }
+    void readsWhatToolsWrite() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, name);
+        QFETCH(QString, separator);
+        QFETCH(Grid, expected);
+        const Reading reading = Read(contents, name, separator);
+        QCOMPARE(reading.refusal, QString());
+        QCOMPARE(reading.block, expected);
+    }
+
+    void refusesAtTheBadCell_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("after comments, by its data row and its line")
+            << QByteArray("# a\n# b\n1,2\n3,x\n") << "."
+            << "Row 2, Column 2 Of m.csv On Line 4 Is Not A Number";
+        QTest::newRow("after row labels, by its column of the matrix")
+            << QByteArray(",a,b\n0,1,2\n1,3,x\n") << "."
+            << "Row 2, Column 2 Of m.csv On Line 3 Is Not A Number";
+        QTest::newRow("comma locale: after a blank line, an empty last cell within the data")
+            << QByteArray("1;2\n\n3;\n") << ","
+            << "Row 2, Column 2 Of m.csv On Line 3 Is Empty";
+        QTest::newRow("a short row is ragged")
+            << QByteArray("1,2,,\n3\n") << "."
+            << "Row 2 Of m.csv On Line 2 Has 1 Cells Where Row 1 Has 2";
+        QTest::newRow("a group of two digits is no number")
+            << QByteArray("\"1,23.5\",5\n") << "."
+            << "Row 1, Column 1 Of m.csv On Line 1 Is Not A Number";
+        QTest::newRow("a first line with a bad cell is no header")
+            << QByteArray("1,x\n2,3\n") << "."
+            << "Row 1, Column 2 Of m.csv On Line 1 Is Not A Number";
+    }
+    void refusesAtTheBadCell() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, separator);
+        QFETCH(QString, message);
+        QCOMPARE(Read(contents, "m.csv", separator).refusal, message);
+    }
+
     void largestArrayReads() {
         const Reading column =
             Read("%%MatrixMarket matrix array real general\n32767 1\n" + Repeated("2", "\n", 32767),
                  "m.mtx");
         QCOMPARE(column.refusal, QString());
         QCOMPARE(column.block, Filled(32767, 1, "2"));
+    }
+
+    // A size the listed values cannot fill is refused before anything of that size is asked
+    // for: neither a claim of the declared cells nor an allocation of them happens.
+    void unfilledSizeCostsNothing_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QByteArray array = "%%MatrixMarket matrix array real general\n";
+        QTest::newRow("array general, 55 bytes")
+            << array + "32767 32767\n1\n"
+            << "m.mtx"
+            << "The File m.mtx Has 1 Entries Where Line 2 Gives 1073676289";
+        QTest::newRow("array symmetric")
+            << QByteArray("%%MatrixMarket matrix array real symmetric\n32767 32767\n1\n2\n")
+            << "m.mtx"
+            << "The File m.mtx Has 2 Entries Where Line 2 Gives 536854528";
+        QTest::newRow("the banner in a .csv") << array + "32767 32767\n1\n"
+                                              << "m.csv"
+                                              << "The File m.csv Has 1 Entries Where Line 2 "
+                                                 "Gives 1073676289";
+        QTest::newRow("array of 2000 x 2000 with three values")
+            << array + "% x\n2000 2000\n1\n2\n3\n"
+            << "m.mtx"
+            << "The File m.mtx Has 3 Entries Where Line 3 Gives 4000000";
+        QTest::newRow("coordinate of 2000 x 2000 with fewer entries than its count")
+            << QByteArray("%%MatrixMarket matrix coordinate real general\n2000 2000 2\n1 1 1\n")
+            << "m.mtx"
+            << "The File m.mtx Has 1 Entries Where Line 2 Gives 2";
+    }
+    void unfilledSizeCostsNothing() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const SeamReset reset;
+        // The smallest header here declares 4 million cells, 128 MB of texts.
+        constexpr std::size_t declared = std::size_t{4000000} * sizeof(std::string);
+        std::vector<std::size_t> claimed;
+        memory::testing::FailClaims([&claimed](std::size_t bytes, memory::Use) {
+            if (bytes >= declared)
+                claimed.push_back(bytes);
+            return false;
+        });
+        largestAllocation = 0;
+        watchingAllocations = true;
+        const Reading reading = Read(contents, name);
+        watchingAllocations = false;
+        QCOMPARE(reading.refusal, message);
+        QVERIFY2(
+            claimed.empty(),
+            qPrintable(QString("a claim of %1 bytes").arg(claimed.empty() ? 0 : claimed.front())));
+        QVERIFY2(largestAllocation < declared / 100,
+                 qPrintable(QString("an allocation of %1 bytes").arg(largestAllocation.load())));
+    }
+
+    // A file whose values fill its size but not the memory left gives the box of operations; so
+    // does an allocation that fails while it is read.
+    void sizeBeyondTheMemoryIsRefused_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<qulonglong>("available");
+        QTest::addColumn<bool>("claimFails");
+        const qulonglong mb = 1u << 20;
+        // 90000 cells of texts and their values in the file's order take over 5 MB.
+        const QByteArray general =
+            "%%MatrixMarket matrix array real general\n300 300\n" + Repeated("1", "\n", 90000);
+        // A 400 x 400 lower triangle fills 160000 cells, 5 MB of texts.
+        const QByteArray symmetric =
+            "%%MatrixMarket matrix array real symmetric\n400 400\n" + Repeated("1", "\n", 80200);
+        // The unlisted zeros of 1000 x 1000 take 32 MB.
+        const QByteArray coordinate =
+            "%%MatrixMarket matrix coordinate real general\n1000 1000 1\n1 1 1\n";
+        QTest::newRow("array general beyond 1 MB") << general << mb << false;
+        QTest::newRow("array symmetric beyond 1 MB") << symmetric << mb << false;
+        QTest::newRow("coordinate zeros beyond 16 MB") << coordinate << 16 * mb << false;
+        QTest::newRow("array general, its allocation fails") << general << 0ull << true;
+        QTest::newRow("coordinate, its allocation fails") << coordinate << 0ull << true;
+    }
+    void sizeBeyondTheMemoryIsRefused() {
+        QFETCH(QByteArray, contents);
+        QFETCH(qulonglong, available);
+        QFETCH(bool, claimFails);
+        const SeamReset reset;
+        if (available > 0)
+            memory::testing::SetAvailableBytes(available);
+        if (claimFails)
+            memory::testing::FailClaims(
+                [](std::size_t, memory::Use use) { return use == memory::Use::Cells; });
+        QCOMPARE(Read(contents, "m.mtx").refusal, QString(msg::kTooLarge));
+        memory::testing::FailClaims({});
+        memory::testing::SetAvailableBytes(std::uint64_t{1} << 30);
+        QCOMPARE(Read(contents, "m.mtx").refusal, QString());
     }
 
     void writes_data() {

@@ -216,14 +216,14 @@ private slots:
             "The File blank.tsv Holds No Numbers");
         row(
             "a file with an empty cell", [](TextsTest& t) { t.open("gap.csv", "1,2\n3,\n"); },
-            "Row 2, Column 2 Of gap.csv Is Empty");
+            "Row 2, Column 2 Of gap.csv On Line 2 Is Empty");
         row(
             "a file with a cell that is no number",
             [](TextsTest& t) { t.open("word.csv", "1,two\n"); },
-            "Row 1, Column 2 Of word.csv Is Not A Number");
+            "Row 1, Column 2 Of word.csv On Line 1 Is Not A Number");
         row(
             "a file with ragged rows", [](TextsTest& t) { t.open("ragged.csv", "1,2\n3,4,5\n"); },
-            "Row 2 Of ragged.csv Has 3 Cells Where Row 1 Has 2");
+            "Row 2 Of ragged.csv On Line 2 Has 3 Cells Where Row 1 Has 2");
         row(
             "a file too large",
             [](TextsTest& t) {

@@ -369,7 +369,7 @@ private slots:
         QTest::newRow("a paste that is no block")
             << "paste" << QStringList{"Row 1, Column 2 Of The Pasted Block Is Not A Number"};
         QTest::newRow("a file that is no matrix")
-            << "open" << QStringList{"Row 1, Column 2 Of bad.csv Is Not A Number"};
+            << "open" << QStringList{"Row 1, Column 2 Of bad.csv On Line 1 Is Not A Number"};
         QTest::newRow("E with both boxes refused")
             << "size"
             << QStringList{"Enter Numeric Value For Number Of Rows",
