@@ -44,6 +44,12 @@ QAction* AddCommand(GridView* grid, QMenu* menu, const char* name, const char* t
     return action;
 }
 
+// Gives the action the key where the platform's theme defines none for its standard key.
+void FallBackKey(QAction* action, const QKeySequence& key) {
+    if (action->shortcuts().isEmpty())
+        action->setShortcut(key);
+}
+
 // Whether a text pasted into an open editor is meant as a block rather than as the cell's text:
 // it reads as more than one cell, or it is refused but spans lines or Tabs.
 bool HoldsSeveralCells(const std::string& text, const std::variant<CellBlock, BlockRefusal>& read) {
@@ -103,12 +109,14 @@ void fLumetra::BuildGridCommands() {
                        QKeySequence::Paste, [this, pair] { PasteBlock(*pair); });
             AddCommand(grid, menu, "aClear", wintext::kClearItem, wintext::kClearIcon,
                        QKeySequence::Delete, [this, grid] { ClearBlock(*grid); });
-            AddCommand(grid, menu, "aOpen", wintext::kOpenItem, wintext::kOpenIcon,
-                       QKeySequence::Open, [this, pair] { OpenFile(*pair); });
+            FallBackKey(AddCommand(grid, menu, "aOpen", wintext::kOpenItem, wintext::kOpenIcon,
+                                   QKeySequence::Open, [this, pair] { OpenFile(*pair); }),
+                        QKeySequence(Qt::CTRL | Qt::Key_O));
             AcceptFileDrops(*pair);
         }
-        AddCommand(grid, menu, "aSaveAs", wintext::kSaveAsItem, wintext::kSaveAsIcon,
-                   QKeySequence::SaveAs, [this, grid] { SaveGridAs(*grid); });
+        FallBackKey(AddCommand(grid, menu, "aSaveAs", wintext::kSaveAsItem, wintext::kSaveAsIcon,
+                               QKeySequence::SaveAs, [this, grid] { SaveGridAs(*grid); }),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "evaluate/GridExchange.h"
 #include "evaluate/MatrixFile.h"
+#include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
 
 #include <QDropEvent>
@@ -17,13 +18,20 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -88,16 +96,75 @@ private:
     std::function<void(const QString&)> open_;
 };
 
+// The comma locales' own form, offered beside the plain comma form.
+constexpr char kSemicolonCsvFilter[] = "CSV with semicolons and decimal commas (*.csv)";
+
+// A form of the save dialog: its filter, the form it writes and the extension a bare name takes.
+struct SaveForm {
+    QString filter;
+    FileKind kind;
+    QString suffix;
+};
+
+std::vector<SaveForm> SaveForms(const NumberFormat& format) {
+    std::vector<SaveForm> forms;
+    static const QRegularExpression firstPattern(R"(\(\*\.(\w+))");
+    for (const QString& filter : QString::fromUtf8(wintext::kSaveFilter).split(";;")) {
+        const QString suffix = firstPattern.match(filter).captured(1);
+        if (const auto kind = KindOfName(("m." + suffix).toStdString()))
+            forms.push_back({filter, *kind, suffix});
+    }
+    if (format.decimalSeparator == ",")
+        forms.insert(forms.begin() + 1, {kSemicolonCsvFilter, FileKind::CsvSemicolon, "csv"});
+    return forms;
+}
+
+// The save dialog, whose chosen filter decides the form and the extension of a bare name. The
+// extension is added by the dialog itself, so that its question before replacing a file sees
+// the name that is written.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, const QString& folder, std::vector<SaveForm> forms)
+        : QFileDialog(parent, wintext::kSaveAsTitle, folder), forms_(std::move(forms)) {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        QStringList filters;
+        for (const SaveForm& form : forms_)
+            filters << form.filter;
+        setNameFilters(filters);
+        setDefaultSuffix(forms_.front().suffix);
+        // A native dialog asks before replacing with the suffix it was given when shown.
+        connect(this, &QFileDialog::filterSelected, this,
+                [this](const QString& filter) { setDefaultSuffix(FormOf(filter).suffix); });
+    }
+    const SaveForm& Chosen() const { return FormOf(selectedNameFilter()); }
+
+    void accept() override {
+        // However the filter was chosen, the name is completed by it before the question.
+        setDefaultSuffix(Chosen().suffix);
+        QFileDialog::accept();
+    }
+
+private:
+    const SaveForm& FormOf(const QString& filter) const {
+        const auto found = std::find_if(forms_.begin(), forms_.end(), [&](const SaveForm& form) {
+            return form.filter == filter;
+        });
+        return found == forms_.end() ? forms_.front() : *found;
+    }
+
+    std::vector<SaveForm> forms_;
+};
+
 } // namespace
 
 QString fLumetra::ChooseFile(FileDialog dialog) {
     const QString folder = QSettings().value(kLastFolderKey).toString();
     if (chooseFile_)
         return chooseFile_(dialog, folder);
-    if (dialog == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, wintext::kOpenTitle, folder,
-                                            wintext::kOpenFilter);
-    return QFileDialog::getSaveFileName(this, wintext::kSaveAsTitle, folder, wintext::kSaveFilter);
+    // Without a chooser, Save As asks through its own dialog of forms.
+    Q_ASSERT(dialog == FileDialog::Open);
+    return QFileDialog::getOpenFileName(this, wintext::kOpenTitle, folder, wintext::kOpenFilter);
 }
 
 void fLumetra::OpenFile(EditorPair& pair) {
@@ -111,34 +178,97 @@ void fLumetra::OpenFile(EditorPair& pair) {
 void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
     if (working_)
         return;
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    // Only a regular file ends: a device is read for ever, a pipe may never be written, and a
+    // folder is no matrix. Asked of the name, before an open that a pipe would hold.
+    const QFileInfo info(path);
+    if (!info.isFile()) {
         ShowErrorBox(messages_, FileMessage(msg::kFileCannotRead, path));
         return;
     }
-    const auto read =
-        ReadMatrixFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                       QFileInfo(path).fileName().toStdString(), Format());
+    const qint64 size = info.size();
+    if (size < 0 || !memory::Fits(static_cast<std::uint64_t>(size))) {
+        ShowErrorBox(messages_, msg::kTooLarge);
+        return;
+    }
+    enum class Outcome { Read, CannotRead, TooLarge, Stopped };
+    Outcome outcome = Outcome::Read;
+    std::variant<CellBlock, BlockRefusal> read;
+    const NumberFormat format = Format();
+    {
+        const QScopedValueRollback<bool> working(working_, true);
+        progress_.Start();
+        const auto finish = qScopeGuard([this] { progress_.Finish(); });
+        // A large file is read in pieces off the window's thread, so that Cancel can stop it.
+        constexpr qint64 kPiece = qint64{1} << 22;
+        try {
+            RunWork([&] {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    outcome = Outcome::CannotRead;
+                    return;
+                }
+                memory::Claim(static_cast<std::size_t>(size), memory::Use::Cells);
+                QByteArray bytes(size, Qt::Uninitialized);
+                qint64 done = 0;
+                while (done < size) {
+                    if (!KeepGoing(0.5 * static_cast<double>(done) / static_cast<double>(size))) {
+                        outcome = Outcome::Stopped;
+                        return;
+                    }
+                    const qint64 got =
+                        file.read(bytes.data() + done, std::min(kPiece, size - done));
+                    if (got <= 0)
+                        break;
+                    done += got;
+                }
+                // A file that shrank or failed while read is not read at all.
+                if (done != size || file.error() != QFileDevice::NoError) {
+                    outcome = Outcome::CannotRead;
+                    return;
+                }
+                read = ReadMatrixFile(
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    info.fileName().toStdString(), format);
+            });
+        } catch (const std::bad_alloc&) {
+            outcome = Outcome::TooLarge;
+        }
+    }
+    switch (outcome) {
+    case Outcome::Read:
+        break;
+    case Outcome::CannotRead:
+        ShowErrorBox(messages_, FileMessage(msg::kFileCannotRead, path));
+        return;
+    case Outcome::TooLarge:
+        ShowErrorBox(messages_, msg::kTooLarge);
+        return;
+    case Outcome::Stopped:
+        return;
+    }
     if (const auto* refusal = std::get_if<BlockRefusal>(&read)) {
         ShowErrorBox(messages_, refusal->message);
         return;
     }
-    RememberFolder(path);
     const CellBlock& block = std::get<CellBlock>(read);
+    GridView& grid = *pair.grid;
+    // The file's matrix is built apart and swapped in whole; the step keeps the former grid.
+    std::optional<MemoryGrid> contents;
+    try {
+        contents.emplace(grid.NewContents(block.rows, block.cols));
+        contents->WriteBlock(0, 0, block.rows, block.cols, block.texts);
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(messages_, msg::kTooLarge);
+        return;
+    }
+    RememberFolder(path);
     // The file takes the place of whatever was being typed.
     if (pair.box->isVisible())
         CloseEditor(pair);
-    GridView& grid = *pair.grid;
-    // The file's matrix is built apart and swapped in whole; the step keeps the former grid.
-    MemoryGrid contents = grid.NewContents(block.rows, block.cols);
-    contents.WriteBlock(0, 0, block.rows, block.cols, block.texts);
-    FormatGrid(contents, block.cols, block.rows);
+    FormatGrid(*contents, block.cols, block.rows);
     auto step = std::make_unique<ContentsStep>();
     step->KeepBoxes(pair.rowsBox, pair.columnsBox);
-    step->Replace(grid, contents);
+    step->Replace(grid, *contents);
     pair.rowsBox->setText(QString::number(grid.Rows()));
     pair.columnsBox->setText(QString::number(grid.Cols()));
     history_.Push(StepName(wintext::kStepOpen, grid), std::move(step));
@@ -147,29 +277,44 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
 void fLumetra::SaveGridAs(const GridView& grid) {
     if (working_)
         return;
-    const QString chosen = ChooseFile(FileDialog::Save);
-    if (chosen.isEmpty())
-        return;
-    const QString path = QString::fromStdString(SaveName(chosen.toStdString()));
+    QString path;
+    FileKind kind = FileKind::Csv;
+    if (chooseFile_) {
+        const QString chosen = ChooseFile(FileDialog::Save);
+        if (chosen.isEmpty())
+            return;
+        path = QString::fromStdString(SaveName(chosen.toStdString()));
+        kind = *KindOfName(path.toStdString());
+    } else {
+        SaveDialog dialog(this, QSettings().value(kLastFolderKey).toString(), SaveForms(Format()));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        path = dialog.selectedFiles().constFirst();
+        kind = SaveKind(path.toStdString(), dialog.Chosen().kind);
+    }
     const MemoryGrid& store = grid.gridModel()->store();
     // Found among the cells with text, before a block of the whole grid is made.
     if (const auto empty = FirstEmptyCell(store)) {
         ShowErrorBox(messages_, EmptyCellRefusal(empty->first, empty->second).message);
         return;
     }
-    const auto written = WriteMatrixFile(GridBlock(store, 0, 0, store.Rows(), store.Cols()),
-                                         *KindOfName(path.toStdString()), Format());
+    const auto written =
+        WriteMatrixFile(GridBlock(store, 0, 0, store.Rows(), store.Cols()), kind, Format());
     if (const auto* refusal = std::get_if<BlockRefusal>(&written)) {
         ShowErrorBox(messages_, refusal->message);
         return;
     }
     const std::string& text = std::get<std::string>(written);
-    // A temporary file renamed into place: a failed write leaves a former file whole.
+    // A temporary file renamed into place: a failed write leaves a former file whole. Unbuffered,
+    // so that a write the disk refuses fails here, not in a last flush that commit() ignores.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                       file.write(text.data(), static_cast<qint64>(text.size())) ==
+                           static_cast<qint64>(text.size()) &&
+                       file.flush() && file.error() == QFileDevice::NoError && file.commit();
+    if (!saved) {
+        // The temporary file goes; the former file was never touched.
+        file.cancelWriting();
         ShowErrorBox(messages_, FileMessage(msg::kFileCannotWrite, path));
         return;
     }
