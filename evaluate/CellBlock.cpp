@@ -33,24 +33,38 @@ bool IsComment(std::string_view line) {
 }
 
 // The lines of a text ended by LF, CRLF, CR or CR CR LF (a csv writer's CRLF through a text-mode
-// stream), without comments and the blank lines at its start and end.
+// stream), without comments and the blank lines at its start and end. A line end between double
+// quotes is part of its cell (a name written on two lines), unless no quote follows to close it;
+// such a line is numbered by the line of the file it starts on.
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     std::size_t start = 0;
-    std::int64_t number = 0;
+    std::int64_t number = 1;
+    std::int64_t starts = 1;
+    bool quoted = false;
+    const std::size_t lastQuote = text.rfind('"');
+    const bool quotes = lastQuote != std::string_view::npos;
     const auto add = [&](std::string_view line) {
-        ++number;
         if (!IsComment(line))
-            lines.push_back({line, number});
+            lines.push_back({line, starts});
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Quotes in a comment open no cell.
+        if (quotes && text[i] == '"' && !IsComment(text.substr(start, i - start)))
+            quoted = !quoted;
         if (text[i] != '\n' && text[i] != '\r')
             continue;
-        add(text.substr(start, i - start));
+        const std::size_t end = i;
         if (text[i] == '\r' && text.substr(i, 3) == "\r\r\n")
             i += 2;
         else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
+        ++number;
+        if (quoted && i < lastQuote)
+            continue;
+        add(text.substr(start, end - start));
+        quoted = false;
+        starts = number;
         start = i + 1;
     }
     if (start < text.size())

@@ -404,16 +404,23 @@ std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, 
     const std::string_view separator = format.decimalSeparator;
     const char decimal = kind == FileKind::CsvSemicolon ? ',' : '.';
     const bool same = separator.size() == 1 && separator[0] == decimal;
+    // One column of decimal commas and no semicolon would read as two columns split at the
+    // comma, so those cells are quoted there, as spreadsheets quote a cell holding a separator.
+    const bool quote = kind == FileKind::CsvSemicolon && block.cols == 1;
     const auto append = [&](const std::string& cell) {
         const std::string_view text = TrimBlanks(cell);
-        const std::size_t at = same ? std::string_view::npos : text.find(separator);
+        const std::size_t at = same && !quote ? std::string_view::npos : text.find(separator);
         if (at == std::string_view::npos) {
             out.append(text);
             return;
         }
+        if (quote)
+            out.push_back('"');
         out.append(text.substr(0, at));
         out.push_back(decimal);
         out.append(text.substr(at + separator.size()));
+        if (quote)
+            out.push_back('"');
     };
     if (kind == FileKind::MatrixMarket) {
         out.append("%%MatrixMarket matrix array real general\n");

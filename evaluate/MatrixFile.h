@@ -32,8 +32,10 @@ inline constexpr std::int64_t kMostFilledCells = std::int64_t{1} << 24;
 std::variant<CellBlock, BlockRefusal>
 ReadMatrixFile(std::string_view contents, std::string_view fileName, const NumberFormat& format);
 
-// The file's text of a block in the given form: the trimmed texts with the form's decimals. An
-// empty or non-numeric cell is refused, naming its row and column counted from 1.
+// The file's text of a block in the given form: the trimmed texts with the form's decimals, and
+// in one column of the semicolon form a cell with a decimal comma in double quotes, so that it
+// is not read as two columns. An empty or non-numeric cell is refused, naming its row and column
+// counted from 1.
 std::variant<std::string, BlockRefusal> WriteMatrixFile(const CellBlock& block, FileKind kind,
                                                         const NumberFormat& format);
 

@@ -10,7 +10,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 #include <variant>
@@ -398,6 +401,18 @@ private slots:
                                                << "." << G("1 2");
         QTest::newRow("blank lines between rows") << QByteArray("1 2\n\n3 4\n") << "m.txt"
                                                   << "." << G("1 2 | 3 4");
+        QTest::newRow("quoted names on two lines are a header")
+            << QByteArray("\"Sample\n1\",\"Sample\n2\"\n1,2\n3,4\n") << "m.csv"
+            << "." << G("1 2 | 3 4");
+        QTest::newRow("comma locale: R write.csv2, a name holding CRLF")
+            << QByteArray("\"\";\"a\r\nb\";\"c\"\r\n\"1\";1,5;2\r\n") << "m.csv"
+            << "," << G("1,5 2");
+        QTest::newRow("a quote in a comment opens no cell")
+            << QByteArray("# 5\" disks\n1,2\n\"3\",4\n") << "m.csv"
+            << "." << G("1 2 | 3 4");
+        QTest::newRow("a quote that nothing closes ends at its line")
+            << QByteArray("a\"b,c\n1,2\n") << "m.csv"
+            << "." << G("1 2");
     }
     void readsWhatToolsWrite() {
         QFETCH(QByteArray, contents);
@@ -432,6 +447,9 @@ private slots:
         QTest::newRow("a first line with a bad cell is no header")
             << QByteArray("1,x\n2,3\n") << "."
             << "Row 1, Column 2 Of m.csv On Line 1 Is Not A Number";
+        QTest::newRow("after quoted names on two lines, by its line in the file")
+            << QByteArray("\"Sample\n1\",\"Sample\n2\"\n5,6\n7,x\n") << "."
+            << "Row 2, Column 2 Of m.csv On Line 5 Is Not A Number";
     }
     void refusesAtTheBadCell() {
         QFETCH(QByteArray, contents);
@@ -555,6 +573,12 @@ private slots:
         QTest::newRow("comma locale: csv with point decimals")
             << G("1,5 -2,5E-07 | 3 0,25") << FileKind::Csv << ","
             << "1.5,-2.5E-07\n3,0.25\n";
+        QTest::newRow("semicolon csv: decimal commas from either locale")
+            << G("1.5 -2 | 3 .25") << FileKind::CsvSemicolon << "."
+            << "1,5;-2\n3;,25\n";
+        QTest::newRow("semicolon csv: one column quotes its decimal commas")
+            << G("0,5 | -2 | 1,5E-07") << FileKind::CsvSemicolon << ","
+            << "\"0,5\"\n-2\n\"1,5E-07\"\n";
         QTest::newRow("an empty cell is refused")
             << G("1 2 | 3 _") << FileKind::Csv << "."
             << "refused: Row 2, Column 2 Is Empty: The Grid Is Not Saved";
@@ -606,6 +630,70 @@ private slots:
         const Reading back = Read(file.readAll(), name, separator);
         QCOMPARE(back.refusal, QString());
         QCOMPARE(back.block, trimmed);
+    }
+
+    // The numbers the calculator writes, saved in every form and read back, keep their texts and
+    // their doubles bit for bit: one column and two, in either locale.
+    void savedNumbersReadBackBitForBit_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<FileKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("separator");
+        using limits = std::numeric_limits<double>;
+        const struct {
+            const char* shows;
+            QList<double> values;
+        } numbers[] = {
+            {"15-digit decimals",
+             {1.0 / 3, 2.0 / 3, -1.0 / 7, 0.1 + 0.2, 123456.789012345, -9.87654321098765E-05}},
+            {"negatives", {-1.5, -2, -0.25, -1E+16}},
+            {"exponents", {1E+16, -2.5E+20, 1.5E-07, 1E-05}},
+            {"4.44089209850063E-17", {4.44089209850063E-17, -4.44089209850063E-17, 1, 2}},
+            {"-0 as 0", {-0.0, 0.0, -0.0, 1}},
+            {"largest and smallest normal",
+             {limits::max(), -limits::max(), limits::min(), -limits::min()}},
+            {"subnormals",
+             {limits::denorm_min(), -limits::denorm_min(), 1.23456789012346E-310,
+              limits::min() / 2}},
+            {"whole numbers", {1, 2, 3, 4, -5, 999999999999999}},
+            {"three decimals", {1.234, 5.678, -12.345, 1234.567}},
+        };
+        const struct {
+            const char* form;
+            FileKind kind;
+            const char* name;
+        } forms[] = {{"csv", FileKind::Csv, "m.csv"},
+                     {"tsv", FileKind::Tsv, "m.tsv"},
+                     {"txt", FileKind::Tsv, "m.txt"},
+                     {"mtx", FileKind::MatrixMarket, "m.mtx"},
+                     {"semicolon csv", FileKind::CsvSemicolon, "m.csv"}};
+        for (const auto& number : numbers)
+            for (const int cols : {1, 2})
+                for (const auto& form : forms)
+                    for (const char* separator : {".", ","})
+                        QTest::addRow("%s in %d column%s, %s, \"%s\" locale", number.shows, cols,
+                                      cols == 1 ? "" : "s", form.form, separator)
+                            << number.values << cols << form.kind << form.name << separator;
+    }
+    void savedNumbersReadBackBitForBit() {
+        QFETCH(QList<double>, values);
+        QFETCH(int, cols);
+        QFETCH(FileKind, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, separator);
+        const NumberFormat format{separator.toStdString()};
+        Grid grid{static_cast<std::int32_t>(values.size() / cols), cols, {}};
+        for (const double value : values)
+            grid.texts.push_back(CellTextFromNumber(value, format));
+        const QString text = Written(grid, kind, separator);
+        QVERIFY2(!text.startsWith("refused"), qPrintable(text));
+        const Reading back = Read(text.toUtf8(), name, separator);
+        QCOMPARE(back.refusal, QString());
+        QCOMPARE(back.block, grid);
+        for (std::size_t k = 0; k < grid.texts.size(); ++k)
+            QCOMPARE(std::bit_cast<std::uint64_t>(NumberFromCellText(back.block.texts[k], format)),
+                     std::bit_cast<std::uint64_t>(NumberFromCellText(grid.texts[k], format)));
     }
 
     void namesToSaveUnder_data() {
