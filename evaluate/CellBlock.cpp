@@ -421,7 +421,8 @@ std::variant<CellBlock, BlockRefusal> ReadAs(std::span<const Line> lines, const 
     for (std::size_t k = first; k < rows.size(); ++k) {
         const auto& row = rows[k];
         const std::int64_t line = lines[k].number;
-        if (row.empty() && source.file)
+        // A blank line between rows is no data, in a file and a paste alike.
+        if (row.empty())
             continue;
         const std::size_t skip = labels && !row.empty() ? 1 : 0;
         const std::size_t data = filled(row) - std::min(skip, filled(row));

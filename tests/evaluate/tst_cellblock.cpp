@@ -68,6 +68,8 @@ void CellBlockTest::reads_data() {
     QTest::newRow("CR ends, no last line end") << QByteArray("1\t2\r3\t4") << "." << square;
     QTest::newRow("blank lines at both ends")
         << QByteArray("\n \n1 2\n3 4\n\n  \n") << "." << square;
+    QTest::newRow("blank lines between rows are no data")
+        << QByteArray("1 2\n\n3 4\r\r\n") << "." << square;
     QTest::newRow("semicolons apart") << QByteArray("1;2\n3;4") << "." << square;
     QTest::newRow("commas apart in a point locale") << QByteArray("1,2\n3,4") << "." << square;
     QTest::newRow("runs of blanks apart, none at the ends")
@@ -145,9 +147,6 @@ void CellBlockTest::refuses_data() {
                                    << "Row 2 Of The Pasted Block Has 2 Cells Where Row 1 Has 3";
     QTest::newRow("a longer row") << QByteArray("1;2\r\n3;4;5\r\n") << "."
                                   << "Row 2 Of The Pasted Block Has 3 Cells Where Row 1 Has 2";
-    QTest::newRow("a blank line inside the block")
-        << QByteArray("1 2\n\n3 4") << "."
-        << "Row 2 Of The Pasted Block Has 0 Cells Where Row 1 Has 2";
     QTest::newRow("a bad cell is met before the row ends short")
         << QByteArray("1 2 3\nx 5") << "."
         << "Row 2, Column 1 Of The Pasted Block Is Not A Number";
