@@ -1,3 +1,4 @@
+#include "support/FileGestures.h"
 #include "support/WindowFixture.h"
 
 #include "evaluate/Memory.h"
@@ -29,63 +30,6 @@ QByteArray Contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
 }
-
-void WriteFile(const QString& path, const QByteArray& contents) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-// Drags the data over the widget and drops it there, as a file manager does.
-bool Drop(QWidget* target, QMimeData* data) {
-    const QPointF at(10, 10);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
-// Answers the next file dialog as a user does: chooses the filter, types the name into the
-// dialog's name box and presses Enter. A dialog still open after that (its question before
-// replacing a file was answered No) is canceled. It notes the filters the dialog offered.
-class DialogAnswer : public QObject {
-public:
-    DialogAnswer(QString filter, QString name)
-        : filter_(std::move(filter)), name_(std::move(name)) {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, [this] { step(); });
-        timer_.start();
-    }
-    QStringList offered;
-    bool answered = false;
-
-private:
-    void step() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        if (answered) {
-            dialog->reject();
-            return;
-        }
-        answered = true;
-        offered = dialog->nameFilters();
-        if (!filter_.isEmpty())
-            dialog->selectNameFilter(filter_);
-        auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(nameBox);
-        nameBox->clear();
-        QTest::keyClicks(nameBox, name_);
-        QTest::keyClick(nameBox, Qt::Key_Return);
-    }
-
-    QString filter_;
-    QString name_;
-    QTimer timer_;
-};
 
 constexpr char kCsvFilter[] = "Comma-separated values (*.csv)";
 constexpr char kTsvFilter[] = "Tab-separated values (*.tsv *.txt)";

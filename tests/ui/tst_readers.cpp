@@ -1,3 +1,4 @@
+#include "support/FileGestures.h"
 #include "support/WindowFixture.h"
 
 #include <QClipboard>
@@ -10,55 +11,6 @@
 namespace {
 
 enum class Way { Open, Drop, Paste };
-
-void WriteFile(const QString& path, const QByteArray& contents) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(contents), contents.size());
-}
-
-// Drags the data over the widget and drops it there, as a file manager does.
-bool Drop(QWidget* target, QMimeData* data) {
-    const QPointF at(10, 10);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
-// Types the name into the next file dialog's name box and presses Enter, as a user does.
-class NameTyper : public QObject {
-public:
-    explicit NameTyper(QString name) : name_(std::move(name)) {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, [this] { step(); });
-        timer_.start();
-    }
-    bool answered = false;
-
-private:
-    void step() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        if (answered) {
-            dialog->reject();
-            return;
-        }
-        answered = true;
-        auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(nameBox);
-        nameBox->clear();
-        QTest::keyClicks(nameBox, name_);
-        QTest::keyClick(nameBox, Qt::Key_Return);
-    }
-
-    QString name_;
-    QTimer timer_;
-};
 
 // A block written with "." decimals, as the texts a grid shows in the given locale.
 QStringList LocaleTexts(const QString& block, const QString& separator) {
@@ -199,7 +151,7 @@ private slots:
         switch (static_cast<Way>(way)) {
         case Way::Open: {
             QSettings().setValue("files/lastFolder", folder.path());
-            NameTyper typer(name);
+            DialogAnswer typer(name);
             f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
             QVERIFY(typer.answered);
             break;

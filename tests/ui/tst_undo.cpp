@@ -1,3 +1,4 @@
+#include "support/FileGestures.h"
 #include "support/WindowFixture.h"
 
 #include "ui/UndoHistory.h"
@@ -73,15 +74,6 @@ bool HeapIsSeen() {
 struct SeamReset {
     ~SeamReset() { memory::testing::FailClaims({}); }
 };
-
-bool Drop(QWidget* target, QMimeData* data) {
-    const QPointF at(10, 10);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
 
 } // namespace
 
