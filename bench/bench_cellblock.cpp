@@ -1,8 +1,9 @@
 // The clipboard's blocks: reading a pasted 1000 x 1000 block, and writing a copied one from a
 // grid of results in both copied forms.
-#include "evaluate/CellBlock.h"
 #include "evaluate/GridExchange.h"
-#include "evaluate/MemoryGrid.h"
+#include "evaluate/grid/GridBlock.h"
+#include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/text/CellBlock.h"
 #include "support/RandomMatrix.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The exact determinant, inverse and adjoint on FLINT, and the sweep that calibrates their cost
 // model: each run reports the model's prediction beside the time it took.
-#include "evaluate/MemoryGrid.h"
 #include "evaluate/exact/DecimalData.h"
 #include "evaluate/exact/Exact.h"
+#include "evaluate/grid/MemoryGrid.h"
 #include "support/ExactReference.h"
 #include "support/GridText.h"
 

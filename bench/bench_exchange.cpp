@@ -1,7 +1,7 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/GridExchange.h"
-#include "evaluate/MemoryGrid.h"
-#include "evaluate/NumberText.h"
+#include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/text/NumberText.h"
 #include "support/MemoryWorkbench.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/Lu.h"
-#include "evaluate/kernels/ShareWork.h"
+#include "evaluate/work/ShareWork.h"
 #include "support/RandomMatrix.h"
 
 #include <benchmark/benchmark.h>

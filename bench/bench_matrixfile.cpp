@@ -1,8 +1,9 @@
 // Matrix files of 1000 x 1000 full 15-digit fractions: reading and writing CSV and a Matrix
 // Market array, reading a comma locale's semicolon CSV and a dense Matrix Market coordinate file.
 #include "evaluate/GridExchange.h"
-#include "evaluate/MatrixFile.h"
-#include "evaluate/MemoryGrid.h"
+#include "evaluate/grid/GridBlock.h"
+#include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/text/MatrixFile.h"
 #include "support/RandomMatrix.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "evaluate/kernels/ShareWork.h"
+#include "evaluate/work/ShareWork.h"
 
 #include <benchmark/benchmark.h>
 

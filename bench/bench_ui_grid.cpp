@@ -4,11 +4,12 @@
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 
-#include "evaluate/CellBlock.h"
 #include "evaluate/GridExchange.h"
-#include "evaluate/MemoryGrid.h"
 #include "evaluate/MessageSink.h"
-#include "evaluate/NumberText.h"
+#include "evaluate/grid/GridBlock.h"
+#include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/text/CellBlock.h"
+#include "evaluate/text/NumberText.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -9,7 +9,7 @@
 
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/GridExchange.h"
-#include "evaluate/MemoryGrid.h"
+#include "evaluate/grid/MemoryGrid.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "ui/fLumetra.h"
 
 #include "evaluate/GridExchange.h"
-#include "evaluate/MemoryGrid.h"
+#include "evaluate/grid/MemoryGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>

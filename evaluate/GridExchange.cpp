@@ -1,8 +1,8 @@
 #include "evaluate/GridExchange.h"
 
-#include "evaluate/Discard.h"
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
+#include "evaluate/work/Discard.h"
 
 #include <algorithm>
 #include <cmath>

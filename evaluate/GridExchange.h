@@ -1,11 +1,11 @@
 #pragma once
 
-#include "evaluate/CellGrid.h"
 #include "evaluate/DoubleMatrix.h"
-#include "evaluate/MemoryGrid.h"
 #include "evaluate/MessageSink.h"
-#include "evaluate/NumberText.h"
-#include "evaluate/kernels/ShareWork.h"
+#include "evaluate/grid/CellGrid.h"
+#include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/text/NumberText.h"
+#include "evaluate/work/ShareWork.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,9 +15,6 @@
 inline constexpr std::int16_t kCellAlignment = 0;
 inline constexpr std::int32_t kCellWidth = 560;
 inline constexpr std::int32_t kCellHeight = 280;
-
-// The largest count of rows or columns an operation accepts.
-inline constexpr std::int32_t kMaxGridCount = 32767;
 
 enum class ReadForm {
     Checking, // stops with a box at the first empty cell

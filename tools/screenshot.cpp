@@ -7,7 +7,7 @@
 #include "ui/fFunctions.h"
 #include "ui/fLumetra.h"
 
-#include "evaluate/CellBlock.h"
+#include "evaluate/text/CellBlock.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -3,22 +3,13 @@
 #include "ui/GridModel.h"
 #include "ui/Twips.h"
 
-#include "evaluate/CellBlock.h"
-#include "evaluate/CellGrid.h"
+#include "evaluate/grid/CellGrid.h"
+#include "evaluate/grid/CellRange.h"
+#include "evaluate/text/CellBlock.h"
 
 #include <QTableView>
 
 class QHelpEvent;
-
-// A block of cells: rows x cols from (top, left).
-struct CellRange {
-    std::int32_t top = 0;
-    std::int32_t left = 0;
-    std::int32_t rows = 1;
-    std::int32_t cols = 1;
-    std::int64_t cells() const { return std::int64_t{rows} * cols; }
-    bool operator==(const CellRange&) const = default;
-};
 
 // A grid of cell texts with no header rows or columns: every cell is a matrix element. Sizes
 // and places are given and reported in twips.

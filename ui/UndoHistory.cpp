@@ -1,6 +1,6 @@
 #include "ui/UndoHistory.h"
 
-#include "evaluate/CellRow.h"
+#include "evaluate/grid/CellRow.h"
 
 #include <QList>
 #include <QUndoCommand>

@@ -3,8 +3,8 @@
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 
-#include "evaluate/CellGrid.h"
-#include "evaluate/MemoryGrid.h"
+#include "evaluate/grid/CellGrid.h"
+#include "evaluate/grid/MemoryGrid.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "evaluate/Workbench.h"
+#include "evaluate/operations/Workbench.h"
 
 #include <QWidget>
 #include <array>

@@ -7,9 +7,9 @@
 #include "ui/WindowTexts.h"
 #include "ui/fFunctions.h"
 
-#include "evaluate/CellBlock.h"
 #include "evaluate/GridExchange.h"
-#include "evaluate/NumberText.h"
+#include "evaluate/text/CellBlock.h"
+#include "evaluate/text/NumberText.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "evaluate/CellBlock.h"
-#include "evaluate/Workbench.h"
+#include "evaluate/operations/Workbench.h"
+#include "evaluate/text/CellBlock.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgressBox.h"
 #include "ui/UndoHistory.h"

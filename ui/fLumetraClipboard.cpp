@@ -6,9 +6,10 @@
 #include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
 
-#include "evaluate/CellBlock.h"
 #include "evaluate/GridExchange.h"
 #include "evaluate/Messages.h"
+#include "evaluate/grid/GridBlock.h"
+#include "evaluate/text/CellBlock.h"
 
 #include <QAction>
 #include <QClipboard>

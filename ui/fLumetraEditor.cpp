@@ -8,7 +8,7 @@
 
 #include "evaluate/GridExchange.h"
 #include "evaluate/Messages.h"
-#include "evaluate/NumberText.h"
+#include "evaluate/text/NumberText.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -4,7 +4,7 @@
 #include "ui/GridView.h"
 #include "ui/fFunctions.h"
 
-#include "evaluate/cEvaluate.h"
+#include "evaluate/operations/cEvaluate.h"
 
 #include <QEventLoop>
 #include <QLineEdit>

@@ -8,9 +8,10 @@
 #include "ui/WindowTexts.h"
 
 #include "evaluate/GridExchange.h"
-#include "evaluate/MatrixFile.h"
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
+#include "evaluate/grid/GridBlock.h"
+#include "evaluate/text/MatrixFile.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "evaluate/CellGrid.h"
 #include "evaluate/DoubleMatrix.h"
-#include "evaluate/NumberText.h"
-#include "evaluate/kernels/ShareWork.h"
+#include "evaluate/grid/CellGrid.h"
+#include "evaluate/text/NumberText.h"
+#include "evaluate/work/ShareWork.h"
 
 #include <cstdint>
 #include <memory>

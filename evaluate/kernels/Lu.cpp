@@ -2,9 +2,9 @@
 
 #include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/EliminationTiles.h"
-#include "evaluate/kernels/Layout.h"
 #include "evaluate/kernels/LuKernels.h"
 #include "evaluate/kernels/LuUpdate.h"
+#include "evaluate/kernels/Rearrange.h"
 #include "evaluate/kernels/TileWork.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "evaluate/DoubleMatrix.h"
 #include "evaluate/kernels/EliminationTiles.h"
-#include "evaluate/kernels/ShareWork.h"
 #include "evaluate/kernels/TileWork.h"
+#include "evaluate/work/ShareWork.h"
 
 #include <cstdint>
 

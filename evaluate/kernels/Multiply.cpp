@@ -2,8 +2,8 @@
 
 #include "evaluate/kernels/Cpu.h"
 #include "evaluate/kernels/MultiplyTiles.h"
-#include "evaluate/kernels/ShareWork.h"
 #include "evaluate/kernels/TileWork.h"
+#include "evaluate/work/ShareWork.h"
 
 #include <algorithm>
 #include <cassert>

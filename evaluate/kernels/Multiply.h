@@ -1,7 +1,7 @@
 #pragma once
 
 #include "evaluate/DoubleMatrix.h"
-#include "evaluate/kernels/ShareWork.h"
+#include "evaluate/work/ShareWork.h"
 
 #include <chrono>
 #include <optional>

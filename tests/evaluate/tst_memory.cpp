@@ -1,6 +1,6 @@
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
-#include "evaluate/cEvaluate.h"
+#include "evaluate/operations/cEvaluate.h"
 #include "support/EvaluatorChecks.h"
 #include "support/MemoryWorkbench.h"
 

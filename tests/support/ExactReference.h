@@ -1,7 +1,7 @@
 #pragma once
 
-#include "evaluate/NumberText.h"
 #include "evaluate/exact/Exact.h"
+#include "evaluate/text/NumberText.h"
 #include "support/GridText.h"
 #include "support/RandomMatrix.h"
 

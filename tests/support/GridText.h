@@ -1,8 +1,8 @@
 #pragma once
 
 #include "evaluate/DoubleMatrix.h"
-#include "evaluate/MemoryGrid.h"
-#include "evaluate/NumberText.h"
+#include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/text/NumberText.h"
 
 #include <cstdint>
 #include <string>

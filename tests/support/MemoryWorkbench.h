@@ -1,8 +1,8 @@
 #pragma once
 
-#include "evaluate/MemoryGrid.h"
 #include "evaluate/MessageSink.h"
-#include "evaluate/Workbench.h"
+#include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/operations/Workbench.h"
 #include "support/GridText.h"
 
 #include <array>

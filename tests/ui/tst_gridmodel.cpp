@@ -1,7 +1,7 @@
 #include "ui/GridModel.h"
 
 #include "evaluate/GridExchange.h"
-#include "evaluate/NumberText.h"
+#include "evaluate/text/NumberText.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

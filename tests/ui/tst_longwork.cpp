@@ -2,9 +2,9 @@
 
 #include "support/MemoryWorkbench.h"
 
-#include "evaluate/Discard.h"
 #include "evaluate/Memory.h"
-#include "evaluate/cEvaluate.h"
+#include "evaluate/operations/cEvaluate.h"
+#include "evaluate/work/Discard.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,5 +1,0 @@
-#include "evaluate/cEvaluate.h"
-
-void cEvaluate::MatrixAdjoint() {
-    SquareResult(exact::Operation::Adjoint);
-}

@@ -1,5 +1,0 @@
-#include "evaluate/cEvaluate.h"
-
-void cEvaluate::MatrixInverse() {
-    SquareResult(exact::Operation::Inverse);
-}

@@ -1,0 +1,5 @@
+#include "evaluate/operations/cEvaluate.h"
+
+void cEvaluate::MatrixInverse() {
+    SquareResult(exact::Operation::Inverse);
+}
