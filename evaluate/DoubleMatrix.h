@@ -29,7 +29,7 @@ public:
 
     DoubleMatrix() = default;
     DoubleMatrix(std::int32_t rows, std::int32_t cols, double fill = 0.0)
-        : rows_(rows), cols_(cols), values_(Claimed(rows, cols), fill) {
+        : rows_(rows), cols_(cols), values_(CountBeforeAllocating(rows, cols), fill) {
         assert(rows >= 0 && cols >= 0);
     }
     // Takes a row-major block of exactly rows * cols values.
@@ -44,7 +44,7 @@ public:
     // result is then first written by the threads that compute it, not by one thread beforehand.
     static DoubleMatrix ForOverwrite(std::int32_t rows, std::int32_t cols) {
         assert(rows >= 0 && cols >= 0);
-        return DoubleMatrix(rows, cols, Values(Claimed(rows, cols)));
+        return DoubleMatrix(rows, cols, Values(CountBeforeAllocating(rows, cols)));
     }
 
     std::int32_t rows() const { return rows_; }
@@ -73,16 +73,16 @@ public:
     void resize(std::int32_t rows, std::int32_t cols) {
         rows_ = rows;
         cols_ = cols;
-        values_.assign(Claimed(rows, cols), 0.0);
+        values_.assign(CountBeforeAllocating(rows, cols), 0.0);
     }
 
     bool operator==(const DoubleMatrix&) const = default;
 
 private:
     // The element count, once the allocation seam has allowed it.
-    static std::size_t Claimed(std::int32_t rows, std::int32_t cols) {
+    static std::size_t CountBeforeAllocating(std::int32_t rows, std::int32_t cols) {
         const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-        memory::Claim(count * sizeof(double), memory::Use::Matrix);
+        memory::BeforeAllocating(count * sizeof(double), memory::Use::Matrix);
         return count;
     }
 

@@ -34,7 +34,7 @@ std::optional<DoubleMatrix> ReadGridMatrix(const CellGrid& grid, ReadForm form,
         if (checking && text.empty())
             return false;
         double value = 0.0;
-        if (!ReadNumericText(text, format, value))
+        if (!ParseNumericTextInto(text, format, value))
             return false;
         values.push_back(value);
         return true;
@@ -76,10 +76,10 @@ std::optional<MemoryGrid> FormatMatrix(MemoryGrid contents, const DoubleMatrix& 
                                        const kernel::KeepGoing& keepGoing) {
     if (keepGoing && !keepGoing(0.0))
         return std::nullopt;
-    memory::Claim(MemoryGrid::BytesForCells(static_cast<std::size_t>(matrix.rows()) *
-                                                static_cast<std::size_t>(matrix.cols()),
-                                            format),
-                  memory::Use::Cells);
+    memory::BeforeAllocating(MemoryGrid::BytesForCells(static_cast<std::size_t>(matrix.rows()) *
+                                                           static_cast<std::size_t>(matrix.cols()),
+                                                       format),
+                             memory::Use::Cells);
     contents.SetRows(matrix.rows());
     contents.SetCols(matrix.cols());
     FormatGrid(contents, matrix.cols(), matrix.rows());

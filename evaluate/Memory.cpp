@@ -13,8 +13,8 @@ namespace {
 
 std::mutex seamMutex;
 std::optional<std::uint64_t> availableOverride;
-std::function<bool(std::size_t, Use)> failingClaims;
-std::atomic<bool> claimsMayFail{false};
+std::function<bool(std::size_t, Use)> failingAllocations;
+std::atomic<bool> allocationsMayFail{false};
 
 // A "Name:  1234 kB" line of /proc/meminfo, in bytes.
 std::optional<std::uint64_t> MemInfoBytes(const std::string& name) {
@@ -64,11 +64,11 @@ bool Fits(std::uint64_t bytes) {
     return bytes <= AvailableBytes();
 }
 
-void Claim(std::size_t bytes, Use use) {
-    if (!claimsMayFail.load(std::memory_order_relaxed))
+void BeforeAllocating(std::size_t bytes, Use use) {
+    if (!allocationsMayFail.load(std::memory_order_relaxed))
         return;
     const std::lock_guard<std::mutex> lock(seamMutex);
-    if (failingClaims && failingClaims(bytes, use))
+    if (failingAllocations && failingAllocations(bytes, use))
         throw std::bad_alloc();
 }
 
@@ -79,10 +79,10 @@ void SetAvailableBytes(std::optional<std::uint64_t> bytes) {
     availableOverride = bytes;
 }
 
-void FailClaims(std::function<bool(std::size_t bytes, Use use)> fails) {
+void FailAllocations(std::function<bool(std::size_t bytes, Use use)> fails) {
     const std::lock_guard<std::mutex> lock(seamMutex);
-    claimsMayFail.store(static_cast<bool>(fails), std::memory_order_relaxed);
-    failingClaims = std::move(fails);
+    allocationsMayFail.store(static_cast<bool>(fails), std::memory_order_relaxed);
+    failingAllocations = std::move(fails);
 }
 
 } // namespace testing

@@ -17,7 +17,7 @@ std::uint64_t AvailableBytes();
 // Whether a further `bytes` fit in what is available.
 bool Fits(std::uint64_t bytes);
 
-// What a claimed block holds.
+// What an allocated block holds.
 enum class Use {
     Matrix, // the doubles of a matrix
     Cells,  // the texts of a grid's cells
@@ -25,13 +25,13 @@ enum class Use {
 
 // Called before allocating a block of `bytes`; throws std::bad_alloc when a test asked for
 // such allocations to fail. Costs one relaxed load otherwise.
-void Claim(std::size_t bytes, Use use);
+void BeforeAllocating(std::size_t bytes, Use use);
 
 namespace testing {
 // Replaces what AvailableBytes reports; nothing restores the machine's own figure.
 void SetAvailableBytes(std::optional<std::uint64_t> bytes);
-// Makes Claim throw for every size the predicate accepts; an empty predicate ends it.
-void FailClaims(std::function<bool(std::size_t bytes, Use use)> fails);
+// Makes BeforeAllocating throw for every size the predicate accepts; an empty predicate ends it.
+void FailAllocations(std::function<bool(std::size_t bytes, Use use)> fails);
 } // namespace testing
 
 } // namespace memory

@@ -190,7 +190,7 @@ CellRange RegionStep::BlockWithinBoth() const {
 
 RegionStep::State RegionStep::Capture(std::size_t bytes) const {
     // Asked for as one claim, so that a copy the memory cannot take fails before any change.
-    memory::Claim(bytes, memory::Use::Cells);
+    memory::BeforeAllocating(bytes, memory::Use::Cells);
     const MemoryGrid& store = grid_.gridModel()->store();
     State state;
     state.rows = store.Rows();

@@ -208,7 +208,7 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
                     outcome = Outcome::CannotRead;
                     return;
                 }
-                memory::Claim(static_cast<std::size_t>(size), memory::Use::Cells);
+                memory::BeforeAllocating(static_cast<std::size_t>(size), memory::Use::Cells);
                 QByteArray bytes(size, Qt::Uninitialized);
                 qint64 done = 0;
                 while (done < size) {

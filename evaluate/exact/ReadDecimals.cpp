@@ -178,7 +178,7 @@ std::optional<DecimalMatrix> ReadDecimals(const CellGrid& grid, const NumberForm
         const bool read = grid.VisitRowTexts(i, 0, n, [&](std::int32_t, std::string_view text) {
             double value = 0.0;
             Decimal d;
-            if (!ReadNumericText(text, format, value) || !SplitDecimal(text, sep, d))
+            if (!ParseNumericTextInto(text, format, value) || !SplitDecimal(text, sep, d))
                 return false;
             // A text just beyond the largest double, as the calculator writes that double, reads
             // as the largest double: its exact value would not, so the doubles decide.

@@ -45,7 +45,7 @@ std::optional<DoubleMatrix> cEvaluate::FromExact(exact::Result result, Refusal& 
 }
 
 void cEvaluate::SquareResult(exact::Operation operation) {
-    Guarded([&] {
+    RunRefusingTooLarge([&] {
         auto a = ReadSquareA();
         if (!a)
             return;
@@ -55,45 +55,47 @@ void cEvaluate::SquareResult(exact::Operation operation) {
         // The LU path factors A in place, so only its working space comes beside the result.
         const std::uint64_t working =
             decimals ? exact::WorkingBytes(operation, *decimals) : kernel::LuWorkingBytes(n);
-        if (!Fits(side, side, working))
+        if (!ResultFitsOrRefuse(side, side, working))
             return;
-        Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing& keepGoing,
-                    Refusal& refusal) -> std::optional<DoubleMatrix> {
-                    switch (operation) {
-                    case exact::Operation::Determinant:
-                        if (decimals)
-                            return FromExact(exact::Determinant(*decimals, keepGoing), refusal);
-                        break;
-                    case exact::Operation::Inverse:
-                        if (decimals)
-                            return FromExact(exact::Inverse(*decimals, keepGoing), refusal);
-                        break;
-                    case exact::Operation::Adjoint:
-                        if (decimals)
-                            return FromExact(exact::Adjoint(*decimals, keepGoing), refusal);
-                        break;
-                    }
-                    const bool determinant = operation == exact::Operation::Determinant;
-                    const double factorShare = determinant ? 1.0 : kFactorShare;
-                    const auto lu = kernel::LuFactor(
-                        std::move(*a), [&](double done) { return keepGoing(factorShare * done); });
-                    if (!lu)
-                        return std::nullopt;
-                    if (determinant)
-                        return DoubleMatrix(1, 1, kernel::LuDeterminant(*lu));
-                    const kernel::KeepGoing solveGoing = [&](double done) {
-                        return keepGoing(factorShare + (1.0 - factorShare) * done);
-                    };
-                    if (operation == exact::Operation::Adjoint)
-                        return kernel::LuAdjoint(*lu, solveGoing);
-                    // A zero pivot: A is singular as its doubles stand.
-                    if (lu->rank < n) {
-                        refusal = {msg::kInverseZero, msg::kTitleMessage};
-                        return std::nullopt;
-                    }
-                    return kernel::LuInverse(*lu, solveGoing);
-                });
+        ComputeAndWrite(bench_.GridR(), Check::Finite,
+                        [&](const kernel::KeepGoing& keepGoing,
+                            Refusal& refusal) -> std::optional<DoubleMatrix> {
+                            switch (operation) {
+                            case exact::Operation::Determinant:
+                                if (decimals)
+                                    return FromExact(exact::Determinant(*decimals, keepGoing),
+                                                     refusal);
+                                break;
+                            case exact::Operation::Inverse:
+                                if (decimals)
+                                    return FromExact(exact::Inverse(*decimals, keepGoing), refusal);
+                                break;
+                            case exact::Operation::Adjoint:
+                                if (decimals)
+                                    return FromExact(exact::Adjoint(*decimals, keepGoing), refusal);
+                                break;
+                            }
+                            const bool determinant = operation == exact::Operation::Determinant;
+                            const double factorShare = determinant ? 1.0 : kFactorShare;
+                            const auto lu = kernel::LuFactor(std::move(*a), [&](double done) {
+                                return keepGoing(factorShare * done);
+                            });
+                            if (!lu)
+                                return std::nullopt;
+                            if (determinant)
+                                return DoubleMatrix(1, 1, kernel::LuDeterminant(*lu));
+                            const kernel::KeepGoing solveGoing = [&](double done) {
+                                return keepGoing(factorShare + (1.0 - factorShare) * done);
+                            };
+                            if (operation == exact::Operation::Adjoint)
+                                return kernel::LuAdjoint(*lu, solveGoing);
+                            // A zero pivot: A is singular as its doubles stand.
+                            if (lu->rank < n) {
+                                refusal = {msg::kInverseZero, msg::kTitleMessage};
+                                return std::nullopt;
+                            }
+                            return kernel::LuInverse(*lu, solveGoing);
+                        });
     });
 }
 

@@ -32,7 +32,7 @@ void cEvaluate::ExchangeColumns() {
 }
 
 void cEvaluate::ExchangeInA(ChooserBox first, ChooserBox second, bool rows) {
-    Guarded([&] {
+    RunRefusingTooLarge([&] {
         auto a = ReadChecked(bench_.GridA());
         if (!a)
             return;
@@ -48,15 +48,15 @@ void cEvaluate::ExchangeInA(ChooserBox first, ChooserBox second, bool rows) {
             ShowError(msg::kExchangeNumber);
             return;
         }
-        if (!Fits(a->rows(), a->cols()))
+        if (!ResultFitsOrRefuse(a->rows(), a->cols()))
             return;
-        Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    if (rows)
-                        kernel::ExchangeRows(*a, *i1, *i2);
-                    else
-                        kernel::ExchangeColumns(*a, *i1, *i2);
-                    return std::move(a);
-                });
+        ComputeAndWrite(bench_.GridR(), Check::Finite,
+                        [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                            if (rows)
+                                kernel::ExchangeRows(*a, *i1, *i2);
+                            else
+                                kernel::ExchangeColumns(*a, *i1, *i2);
+                            return std::move(a);
+                        });
     });
 }

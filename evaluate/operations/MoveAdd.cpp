@@ -3,7 +3,7 @@
 #include "evaluate/operations/cEvaluate.h"
 
 void cEvaluate::AddMatrix() {
-    Guarded([this] {
+    RunRefusingTooLarge([this] {
         const auto operands = ReadAThenB();
         if (!operands)
             return;
@@ -14,27 +14,27 @@ void cEvaluate::AddMatrix() {
             ShowError(msg::kSizesMatch);
             return;
         }
-        if (!Fits(a.rows(), a.cols()))
+        if (!ResultFitsOrRefuse(a.rows(), a.cols()))
             return;
-        Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    return kernel::Add(a, b);
-                });
+        ComputeAndWrite(bench_.GridR(), Check::Finite,
+                        [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                            return kernel::Add(a, b);
+                        });
     });
 }
 
 void cEvaluate::MoveMatrix() {
-    Guarded([this] {
+    RunRefusingTooLarge([this] {
         auto m = ReadGridMatrix(bench_.GridR(), ReadForm::Plain, bench_.Messages(), bench_.Format(),
-                                ReadingGoes());
+                                ReadProgress());
         if (!m)
             return;
         const std::int32_t rows = m->rows();
         const std::int32_t cols = m->cols();
         // The matrix is already read: only A's new cells are still to come.
-        if (!Fits(rows, cols) ||
-            !Produce(bench_.GridA(), Check::None,
-                     [&](const kernel::KeepGoing&, Refusal&) { return std::move(m); }))
+        if (!ResultFitsOrRefuse(rows, cols) ||
+            !ComputeAndWrite(bench_.GridA(), Check::None,
+                             [&](const kernel::KeepGoing&, Refusal&) { return std::move(m); }))
             return;
         bench_.SetRowsAText(std::to_string(rows));
         bench_.SetColumnsAText(std::to_string(cols));

@@ -3,7 +3,7 @@
 #include "evaluate/operations/cEvaluate.h"
 
 void cEvaluate::MultiplyMatrix() {
-    Guarded([this] {
+    RunRefusingTooLarge([this] {
         const auto operands = ReadAThenB();
         if (!operands)
             return;
@@ -16,13 +16,14 @@ void cEvaluate::MultiplyMatrix() {
         }
         // The kernel packs B once beside the result.
         const auto packed = static_cast<std::uint64_t>(b.rows()) * b.cols() * sizeof(double);
-        if (!Fits(a.rows(), b.cols(), packed))
+        if (!ResultFitsOrRefuse(a.rows(), b.cols(), packed))
             return;
         // A product or partial sum that overflows stays infinite or becomes NaN in every later
         // step, so the finite check of the written values also catches an overflow on the way.
-        Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing& keepGoing, Refusal&) -> std::optional<DoubleMatrix> {
-                    return kernel::Multiply(a, b, kernel::MultiplyOptions{}, keepGoing);
-                });
+        ComputeAndWrite(
+            bench_.GridR(), Check::Finite,
+            [&](const kernel::KeepGoing& keepGoing, Refusal&) -> std::optional<DoubleMatrix> {
+                return kernel::Multiply(a, b, kernel::MultiplyOptions{}, keepGoing);
+            });
     });
 }

@@ -40,7 +40,7 @@ void cEvaluate::RotateBottomMatrix() {
 }
 
 void cEvaluate::RotateA(ChooserBox box, void (*rotate)(DoubleMatrix& m, std::int32_t times)) {
-    Guarded([&] {
+    RunRefusingTooLarge([&] {
         auto a = ReadChecked(bench_.GridA());
         if (!a)
             return;
@@ -49,13 +49,13 @@ void cEvaluate::RotateA(ChooserBox box, void (*rotate)(DoubleMatrix& m, std::int
             ShowError(times.refusal);
             return;
         }
-        if (!Fits(a->rows(), a->cols()))
+        if (!ResultFitsOrRefuse(a->rows(), a->cols()))
             return;
-        Produce(bench_.GridR(), Check::Finite,
-                [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
-                    rotate(*a, times.count);
-                    return std::move(a);
-                });
+        ComputeAndWrite(bench_.GridR(), Check::Finite,
+                        [&](const kernel::KeepGoing&, Refusal&) -> std::optional<DoubleMatrix> {
+                            rotate(*a, times.count);
+                            return std::move(a);
+                        });
     });
 }
 

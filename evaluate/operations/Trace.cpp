@@ -2,7 +2,7 @@
 #include "evaluate/operations/cEvaluate.h"
 
 void cEvaluate::MatrixTrace() {
-    Guarded([this] {
+    RunRefusingTooLarge([this] {
         // Every cell is read and tested, although only the diagonal is summed.
         const auto a = ReadSquareA();
         if (!a)

@@ -7,7 +7,7 @@
 #include <new>
 #include <stdexcept>
 
-kernel::KeepGoing cEvaluate::ReadingGoes() {
+kernel::KeepGoing cEvaluate::ReadProgress() {
     // A long read shows the progress box, and the window is drawn; the bar starts moving with
     // the work that follows.
     return [this](double) { return bench_.KeepGoing(0.0); };
@@ -15,7 +15,7 @@ kernel::KeepGoing cEvaluate::ReadingGoes() {
 
 std::optional<DoubleMatrix> cEvaluate::ReadChecked(const CellGrid& grid) {
     return ReadGridMatrix(grid, ReadForm::Checking, bench_.Messages(), bench_.Format(),
-                          ReadingGoes());
+                          ReadProgress());
 }
 
 std::optional<std::pair<DoubleMatrix, DoubleMatrix>> cEvaluate::ReadAThenB() {
@@ -49,7 +49,7 @@ kernel::KeepGoing Stage(const kernel::KeepGoing& keepGoing, double from, double 
 
 } // namespace
 
-bool cEvaluate::Produce(CellGrid& target, Check check, const Compute& compute) {
+bool cEvaluate::ComputeAndWrite(CellGrid& target, Check check, const Compute& compute) {
     MemoryGrid contents = target.NewContents(0, 0);
     const NumberFormat format = bench_.Format();
     Refusal refusal;
@@ -91,12 +91,12 @@ bool cEvaluate::Produce(CellGrid& target, Check check, const Compute& compute) {
 }
 
 bool cEvaluate::WriteResult(DoubleMatrix result) {
-    return Produce(bench_.GridR(), Check::Finite, [&](const kernel::KeepGoing&, Refusal&) {
+    return ComputeAndWrite(bench_.GridR(), Check::Finite, [&](const kernel::KeepGoing&, Refusal&) {
         return std::optional(std::move(result));
     });
 }
 
-bool cEvaluate::Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes) {
+bool cEvaluate::ResultFitsOrRefuse(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes) {
     const auto cells = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
     const std::uint64_t bytes =
         cells * sizeof(double) + MemoryGrid::BytesForCells(cells, bench_.Format()) + extraBytes;
@@ -110,7 +110,7 @@ bool cEvaluate::Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBy
     return false;
 }
 
-void cEvaluate::Guarded(const std::function<void()>& operation) {
+void cEvaluate::RunRefusingTooLarge(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const std::bad_alloc&) {

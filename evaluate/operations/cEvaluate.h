@@ -50,7 +50,7 @@ private:
     // Reads a grid in the checking form; nothing when a box was shown.
     std::optional<DoubleMatrix> ReadChecked(const CellGrid& grid);
     // What a read of a grid reports to.
-    kernel::KeepGoing ReadingGoes();
+    kernel::KeepGoing ReadProgress();
     // Reads A and then B in the checking form; nothing when a box was shown.
     std::optional<std::pair<DoubleMatrix, DoubleMatrix>> ReadAThenB();
     // Reads A in the checking form and then requires it to be square.
@@ -76,15 +76,15 @@ private:
     // Check::Finite, the out-of-range box for an element that is not finite) and formats it
     // into the target's new contents. Back on the caller's side it shows the refusal or the
     // box, or puts the contents into the target. True when the target was written.
-    bool Produce(CellGrid& target, Check check, const Compute& compute);
-    // Writes a result into R through Produce: the result is already computed.
+    bool ComputeAndWrite(CellGrid& target, Check check, const Compute& compute);
+    // Writes a result into R through ComputeAndWrite: the result is already computed.
     bool WriteResult(DoubleMatrix result);
     // Whether a result of rows x cols, with extraBytes of working space, fits in the memory the
     // machine can still give; shows the too-large box when it does not.
-    bool Fits(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes = 0);
+    bool ResultFitsOrRefuse(std::int64_t rows, std::int64_t cols, std::uint64_t extraBytes = 0);
     // Runs an operation, turning an allocation that fails anywhere in it into the too-large
     // box; no grid has changed by then, since a result goes in only once it is complete.
-    void Guarded(const std::function<void()>& operation);
+    void RunRefusingTooLarge(const std::function<void()>& operation);
     // The determinant, the inverse or the adjoint of A: exactly on A's decimals where the
     // predicted cost fits the budget, else by the LU with partial pivoting in doubles.
     void SquareResult(exact::Operation operation);

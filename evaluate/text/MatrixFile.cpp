@@ -345,7 +345,7 @@ std::variant<CellBlock, BlockRefusal> ReadMarket(std::string_view text,
     if (!memory::Fits(bytes))
         return BlockRefusal{msg::kTooLarge};
     try {
-        memory::Claim(static_cast<std::size_t>(bytes), memory::Use::Cells);
+        memory::BeforeAllocating(static_cast<std::size_t>(bytes), memory::Use::Cells);
         return header.coordinate ? ReadCoordinate(lines, header, format)
                                  : ReadArray(lines, header, format);
     } catch (const std::bad_alloc&) {

@@ -179,7 +179,7 @@ bool ReadPlain(std::string_view text, const NumberFormat& format, double& value)
 
 } // namespace
 
-bool ReadNumericText(std::string_view text, const NumberFormat& format, double& value) {
+bool ParseNumericTextInto(std::string_view text, const NumberFormat& format, double& value) {
     if (ReadPlain(text, format, value))
         return true;
     const auto parts = SplitNumber(text, format);
@@ -194,7 +194,7 @@ bool ReadNumericText(std::string_view text, const NumberFormat& format, double& 
 
 std::optional<double> ParseNumericText(std::string_view text, const NumberFormat& format) {
     double value = 0.0;
-    if (!ReadNumericText(text, format, value))
+    if (!ParseNumericTextInto(text, format, value))
         return std::nullopt;
     return value;
 }

@@ -35,7 +35,7 @@ bool IsNumericText(std::string_view text, const NumberFormat& format = {});
 std::optional<double> ParseNumericText(std::string_view text, const NumberFormat& format = {});
 // ParseNumericText for a loop over many texts: true with the value, or false with value as it
 // was; no optional passes through memory.
-bool ReadNumericText(std::string_view text, const NumberFormat& format, double& value);
+bool ParseNumericTextInto(std::string_view text, const NumberFormat& format, double& value);
 
 // The nearest double to a text that IsNumericText accepts; 0.0 for any other text.
 double NumberFromCellText(std::string_view text, const NumberFormat& format = {});

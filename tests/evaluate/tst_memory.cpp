@@ -42,7 +42,7 @@ const std::vector<std::pair<const char*, Case>>& Cases() {
 // Undoes a test's use of the memory seam, however the test ends.
 struct SeamReset {
     ~SeamReset() {
-        memory::testing::FailClaims({});
+        memory::testing::FailAllocations({});
         memory::testing::SetAvailableBytes(std::nullopt);
     }
 };
@@ -84,7 +84,7 @@ void MemoryTest::failedAllocationChangesNothing() {
     QFETCH(bool, inStore);
     const SeamReset reset;
     MemoryWorkbench bench(a, b, r);
-    memory::testing::FailClaims(
+    memory::testing::FailAllocations(
         [inStore](std::size_t, memory::Use use) { return !inStore || use == memory::Use::Cells; });
     cEvaluate evaluate(bench);
     CHECK_REFUSES(bench, (evaluate.*operation)(), ErrorBox(msg::kTooLarge));
@@ -169,7 +169,7 @@ void MemoryTest::resultBeyondTheMemoryIsRefused() {
     }
     memory::testing::SetAvailableBytes(available);
     std::vector<std::size_t> claimed;
-    memory::testing::FailClaims([&claimed, resultBytes](std::size_t bytes, memory::Use) {
+    memory::testing::FailAllocations([&claimed, resultBytes](std::size_t bytes, memory::Use) {
         if (bytes < resultBytes)
             return false;
         claimed.push_back(bytes);

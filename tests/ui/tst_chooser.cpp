@@ -341,7 +341,7 @@ private slots:
         std::atomic<bool> release{false};
         std::atomic<int> held{0};
         const std::thread::id window = std::this_thread::get_id();
-        memory::testing::FailClaims([&](std::size_t, memory::Use use) {
+        memory::testing::FailAllocations([&](std::size_t, memory::Use use) {
             if (use == memory::Use::Matrix && std::this_thread::get_id() != window &&
                 held.fetch_add(1) == 0) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -351,7 +351,7 @@ private slots:
             return false;
         });
         struct SeamReset {
-            ~SeamReset() { memory::testing::FailClaims({}); }
+            ~SeamReset() { memory::testing::FailAllocations({}); }
         } reset;
         bool cancelled = false;
         QString label;

@@ -431,10 +431,10 @@ private slots:
         WriteFile(path, QByteArray("1,2\n").repeated(256));
         const auto restore = qScopeGuard([] {
             memory::testing::SetAvailableBytes(std::nullopt);
-            memory::testing::FailClaims({});
+            memory::testing::FailAllocations({});
         });
         if (claimFails)
-            memory::testing::FailClaims([](std::size_t, memory::Use) { return true; });
+            memory::testing::FailAllocations([](std::size_t, memory::Use) { return true; });
         else
             memory::testing::SetAvailableBytes(1000);
         f.fillGrid("mDataGridA", 1, 2, {"1", "2"});
@@ -459,7 +459,7 @@ private slots:
         std::atomic<bool> release{false};
         std::atomic<int> held{0};
         // The first claim of the read waits until the test lets it go.
-        memory::testing::FailClaims([&](std::size_t, memory::Use) {
+        memory::testing::FailAllocations([&](std::size_t, memory::Use) {
             if (held.fetch_add(1) == 0) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (!release && std::chrono::steady_clock::now() < until)
@@ -469,7 +469,7 @@ private slots:
         });
         const auto restore = qScopeGuard([&] {
             release = true;
-            memory::testing::FailClaims({});
+            memory::testing::FailAllocations({});
         });
         bool canceled = false;
         QTimer poll;

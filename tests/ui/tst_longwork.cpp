@@ -22,7 +22,7 @@ namespace {
 
 // Undoes a test's use of the memory seam, however the test ends.
 struct SeamReset {
-    ~SeamReset() { memory::testing::FailClaims({}); }
+    ~SeamReset() { memory::testing::FailAllocations({}); }
 };
 
 // Keeps the background freer from freeing while it lives; then lets it free everything.
@@ -96,7 +96,7 @@ private slots:
         const memory::Use heldUse = late ? memory::Use::Cells : memory::Use::Matrix;
         std::atomic<bool> release{false};
         std::atomic<int> held{0};
-        memory::testing::FailClaims([&](std::size_t, memory::Use use) {
+        memory::testing::FailAllocations([&](std::size_t, memory::Use use) {
             if (use == heldUse && held.fetch_add(1) == 0) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (!release && std::chrono::steady_clock::now() < until)
@@ -160,7 +160,7 @@ private slots:
         if (late)
             QVERIFY(discard::testing::Waiting() >= 1);
         // The window works as before once the operation has ended.
-        memory::testing::FailClaims({});
+        memory::testing::FailAllocations({});
         f.click("cAdd");
         if (late) {
             QCOMPARE(f.grid("mDataGridR")->Rows(), n);
@@ -220,7 +220,7 @@ private slots:
         f.choose(option.toLatin1().constData());
         const QList<GridSnapshot> before = grids();
         const QStringList boxesBefore = f.sizeBoxes();
-        memory::testing::FailClaims([](std::size_t, memory::Use) { return true; });
+        memory::testing::FailAllocations([](std::size_t, memory::Use) { return true; });
         f.click("cAdd");
         const QList<SeenBox> seen = f.takeBoxes();
         QCOMPARE(seen.size(), 1);

@@ -20,7 +20,7 @@ using Raise = std::function<void(TextsTest&)>;
 struct SeamReset {
     ~SeamReset() {
         memory::testing::SetAvailableBytes(std::nullopt);
-        memory::testing::FailClaims({});
+        memory::testing::FailAllocations({});
     }
 };
 
@@ -204,7 +204,7 @@ private slots:
             "an undo or redo beyond the memory",
             [](TextsTest& t) {
                 t.paste("1\t2\n");
-                memory::testing::FailClaims([](std::size_t, memory::Use) { return true; });
+                memory::testing::FailAllocations([](std::size_t, memory::Use) { return true; });
                 QTest::keySequence(t.f.grid("mDataGridA"), QKeySequence::Undo);
             },
             "There Is Not Enough Memory To Take This Step");

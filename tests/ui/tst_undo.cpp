@@ -72,7 +72,7 @@ bool HeapIsSeen() {
 
 // Undoes a test's use of the memory seam, however the test ends.
 struct SeamReset {
-    ~SeamReset() { memory::testing::FailClaims({}); }
+    ~SeamReset() { memory::testing::FailAllocations({}); }
 };
 
 } // namespace
@@ -441,7 +441,7 @@ private slots:
         // The first matrix the operation allocates, on its worker, waits for the test.
         std::atomic<bool> release{false};
         std::atomic<int> held{0};
-        memory::testing::FailClaims([&](std::size_t, memory::Use use) {
+        memory::testing::FailAllocations([&](std::size_t, memory::Use use) {
             if (use == memory::Use::Matrix && held.fetch_add(1) == 0) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (!release && std::chrono::steady_clock::now() < until)
@@ -469,7 +469,7 @@ private slots:
         });
         f.click("cAdd");
         release = true;
-        memory::testing::FailClaims({});
+        memory::testing::FailAllocations({});
         QVERIFY(sawBox);
         const QStringList items{"Undo Paste Into A", "Redo Paste Into A"};
         QCOMPARE(itemsDuring, items);
@@ -550,9 +550,9 @@ private slots:
         if (!backward)
             undo();
         const State before = state();
-        memory::testing::FailClaims([](std::size_t, memory::Use) { return true; });
+        memory::testing::FailAllocations([](std::size_t, memory::Use) { return true; });
         backward ? undo() : redo();
-        memory::testing::FailClaims({});
+        memory::testing::FailAllocations({});
         QCOMPARE(BoxTexts(f.takeBoxes()),
                  QStringList({"There Is Not Enough Memory To Take This Step"}));
         const State after = state();

@@ -49,7 +49,7 @@ namespace {
 struct SeamReset {
     ~SeamReset() {
         watchingAllocations = false;
-        memory::testing::FailClaims({});
+        memory::testing::FailAllocations({});
         memory::testing::SetAvailableBytes(std::nullopt);
     }
 };
@@ -502,7 +502,7 @@ private slots:
         // The smallest header here declares 4 million cells, 128 MB of texts.
         constexpr std::size_t declared = std::size_t{4000000} * sizeof(std::string);
         std::vector<std::size_t> claimed;
-        memory::testing::FailClaims([&claimed](std::size_t bytes, memory::Use) {
+        memory::testing::FailAllocations([&claimed](std::size_t bytes, memory::Use) {
             if (bytes >= declared)
                 claimed.push_back(bytes);
             return false;
@@ -549,10 +549,10 @@ private slots:
         if (available > 0)
             memory::testing::SetAvailableBytes(available);
         if (claimFails)
-            memory::testing::FailClaims(
+            memory::testing::FailAllocations(
                 [](std::size_t, memory::Use use) { return use == memory::Use::Cells; });
         QCOMPARE(Read(contents, "m.mtx").refusal, QString(msg::kTooLarge));
-        memory::testing::FailClaims({});
+        memory::testing::FailAllocations({});
         memory::testing::SetAvailableBytes(std::uint64_t{1} << 30);
         QCOMPARE(Read(contents, "m.mtx").refusal, QString());
     }
