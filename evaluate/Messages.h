@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// Every text the system shows in a message box, used exactly as they stand.
+// The texts of the evaluator's message boxes (the operations', the readers' and the writers'),
+// used exactly as they stand; the window's own boxes take theirs from ui/WindowTexts.h.
 namespace msg {
 
 inline constexpr char kTitleError[] = "Error";

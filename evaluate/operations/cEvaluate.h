@@ -33,19 +33,23 @@ public:
     void MatrixAdjoint();
 
 private:
+    // The steps the operations were first built on, kept under their names. No operation calls
+    // them any more: the determinant, the adjoint and the inverse take the LU of the whole matrix,
+    // which reports progress and stops, and a rotation is one cyclic shift
+    // (ShiftsTest::shiftEqualsRepeatedSteps proves it equal to repeated steps).
+    //
     // The determinant of the block of rows and columns n - k to n of w, by the LU with partial
-    // pivoting; w is consumed. The operations take the LU of the whole matrix directly, so that
-    // they can report progress; the copy of a minor and the rotation of a block's columns keep
-    // their names for callers that work on blocks.
+    // pivoting; w is consumed.
     double DeterminantOf(DoubleMatrix& w, std::int16_t n, std::int16_t k);
-    void MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
-                 std::int16_t cols, std::int16_t r0, std::int16_t c0);
+    // The block's columns n - k to n of rows n - k to n one place to the left, the first
+    // wrapping to the last.
     void RotateBlockColumns(DoubleMatrix& w, std::int16_t n, std::int16_t k);
-    // The one-place steps keep their names although the operations use the batched forms: a
-    // rotation of the grid is one cyclic shift (ShiftsTest::shiftEqualsRepeatedSteps proves it
-    // equal to repeated steps).
+    // One place to the right (down), the last column (row) wrapping to the first.
     void RotateRightOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
     void RotateBottomOnce(DoubleMatrix& m, std::int16_t rows, std::int16_t columns);
+    // minor becomes source (rows x cols) without row r0 and column c0.
+    void MinorOf(const DoubleMatrix& source, DoubleMatrix& minor, std::int16_t rows,
+                 std::int16_t cols, std::int16_t r0, std::int16_t c0);
 
     // Reads a grid in the checking form; nothing when a box was shown.
     std::optional<DoubleMatrix> ReadChecked(const CellGrid& grid);
