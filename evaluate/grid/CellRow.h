@@ -72,7 +72,6 @@ public:
     std::size_t Slots() const { return dense_.empty() ? sparse_.size() : dense_.size(); }
     bool SlotAt(std::size_t slot, std::pair<std::int32_t, std::string_view>& cell) const;
 
-    bool IsDense() const { return !dense_.empty(); }
     // The heap bytes the row holds, its own object aside.
     std::size_t Bytes() const;
     // What the allocator keeps for the row's blocks: Bytes() with each block's header and
