@@ -7,6 +7,7 @@
 
 #include "evaluate/GridExchange.h"
 #include "evaluate/grid/MemoryGrid.h"
+#include "evaluate/operations/Workbench.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,7 +43,7 @@ void BM_WorkOnWorker(benchmark::State& state) {
     fLumetra window;
     const std::chrono::microseconds length(state.range(0));
     for (auto _ : state)
-        window.RunWork([&] { Spin(length); });
+        window.workbench().RunWork([&] { Spin(length); });
 }
 BENCHMARK(BM_WorkOnWorker)->Arg(0)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 

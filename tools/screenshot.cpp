@@ -178,8 +178,10 @@ int main(int argc, char* argv[]) {
 
     fLumetra window;
     window.show();
-    Enter(window, window.GridA(), 'A', 2, 3, {"1", "2", "3", "4", "5", "6"});
-    Enter(window, window.GridB(), 'B', 3, 2, {"7", "8", "9", "10", "11", "12"});
+    Enter(window, *Child<GridView>(&window, "mDataGridA"), 'A', 2, 3,
+          {"1", "2", "3", "4", "5", "6"});
+    Enter(window, *Child<GridView>(&window, "mDataGridB"), 'B', 3, 2,
+          {"7", "8", "9", "10", "11", "12"});
     Click(&window, "Command1");
     fFunctions* chooser = window.chooser();
     if (!chooser || !chooser->isVisible())
@@ -188,10 +190,10 @@ int main(int argc, char* argv[]) {
     Click(&window, "cAdd");
 
     const QStringList product{"58", "64", "139", "154"};
-    if (window.GridR().Rows() != 2 || window.GridR().Cols() != 2 ||
-        Texts(window.GridR()) != product)
+    const GridView& result = *Child<GridView>(&window, "mDataGridR");
+    if (result.Rows() != 2 || result.Cols() != 2 || Texts(result) != product)
         Fail(QStringLiteral("R holds %1 instead of %2")
-                 .arg(Texts(window.GridR()).join(' '), product.join(' ')));
+                 .arg(Texts(result).join(' '), product.join(' ')));
     ClickCell(Child<GridView>(&window, "mDataGridR"), 1, 1);
     app.processEvents();
 

@@ -80,14 +80,15 @@ std::size_t CellsBytesIn(const MemoryGrid& store, const CellRange& range) {
 
 } // namespace
 
-BoxTexts::BoxTexts(QLineEdit* rows, QLineEdit* columns)
-    : BoxTexts(rows, columns, rows->text(), columns->text()) {}
+SizeBoxTexts::SizeBoxTexts(QLineEdit* rows, QLineEdit* columns)
+    : SizeBoxTexts(rows, columns, rows->text(), columns->text()) {}
 
-BoxTexts::BoxTexts(QLineEdit* rows, QLineEdit* columns, QString rowsText, QString columnsText)
+SizeBoxTexts::SizeBoxTexts(QLineEdit* rows, QLineEdit* columns, QString rowsText,
+                           QString columnsText)
     : rows_(rows), columns_(columns), rowsText_(std::move(rowsText)),
       columnsText_(std::move(columnsText)) {}
 
-void BoxTexts::Exchange() {
+void SizeBoxTexts::Exchange() {
     QString rows = rows_->text();
     QString columns = columns_->text();
     rows_->setText(rowsText_);
@@ -96,7 +97,7 @@ void BoxTexts::Exchange() {
     columnsText_ = std::move(columns);
 }
 
-std::size_t BoxTexts::Bytes() const {
+std::size_t SizeBoxTexts::Bytes() const {
     return TextBytes(rowsText_) + TextBytes(columnsText_);
 }
 
@@ -149,7 +150,7 @@ std::size_t ContentsStep::Bytes() const {
 }
 
 RegionStep::RegionStep(GridView& grid, const CellRange& block, std::int32_t rows, std::int32_t cols,
-                       bool withFormats, std::optional<BoxTexts> boxes, std::size_t mostBytes)
+                       bool withFormats, std::optional<SizeBoxTexts> boxes, std::size_t mostBytes)
     : grid_(grid), block_(block), commonRows_(std::min(grid.Rows(), rows)),
       commonCols_(std::min(grid.Cols(), cols)), withFormats_(withFormats),
       boxes_(std::move(boxes)) {

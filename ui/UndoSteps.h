@@ -44,11 +44,11 @@ template <typename Step, typename... Args> std::unique_ptr<Step> MakeStep(Args&&
 }
 
 // The texts of a grid's two size boxes.
-class BoxTexts {
+class SizeBoxTexts {
 public:
     // Holds the texts the boxes show now.
-    BoxTexts(QLineEdit* rows, QLineEdit* columns);
-    BoxTexts(QLineEdit* rows, QLineEdit* columns, QString rowsText, QString columnsText);
+    SizeBoxTexts(QLineEdit* rows, QLineEdit* columns);
+    SizeBoxTexts(QLineEdit* rows, QLineEdit* columns, QString rowsText, QString columnsText);
 
     void Exchange();
     // The texts' blocks; the object lies in the step that holds it.
@@ -97,7 +97,7 @@ private:
         std::unique_ptr<MemoryGrid> contents;
     };
     std::vector<Kept> grids_;
-    std::optional<BoxTexts> boxes_;
+    std::optional<SizeBoxTexts> boxes_;
 };
 
 // A change to a block of a grid's cells and perhaps to its size: a paste, a clear, a resize.
@@ -109,7 +109,7 @@ public:
     // Holds the grid as it is now, before a change to block that leaves it rows x cols; when
     // the texts to hold would take more than mostBytes, it holds nothing and is too large.
     RegionStep(GridView& grid, const CellRange& block, std::int32_t rows, std::int32_t cols,
-               bool withFormats, std::optional<BoxTexts> boxes,
+               bool withFormats, std::optional<SizeBoxTexts> boxes,
                std::size_t mostBytes = std::numeric_limits<std::size_t>::max());
 
     // Whether any cell held text, that is whether the change to the cells can change anything.
@@ -155,5 +155,5 @@ private:
     bool withFormats_;
     bool tooLarge_ = false;
     State held_;
-    std::optional<BoxTexts> boxes_;
+    std::optional<SizeBoxTexts> boxes_;
 };

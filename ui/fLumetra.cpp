@@ -1,13 +1,18 @@
 #include "ui/fLumetra.h"
 
 #include "ui/Captions.h"
+#include "ui/CellEditors.h"
+#include "ui/GridCommands.h"
 #include "ui/GridView.h"
+#include "ui/LocaleFormat.h"
 #include "ui/Twips.h"
 #include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
+#include "ui/WindowWorkbench.h"
 #include "ui/fFunctions.h"
 
 #include "evaluate/GridExchange.h"
+#include "evaluate/operations/cEvaluate.h"
 #include "evaluate/text/CellBlock.h"
 #include "evaluate/text/NumberText.h"
 
@@ -18,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -51,7 +58,7 @@ fLumetra::fLumetra(QWidget* parent) : QMainWindow(parent), messages_(this), prog
     BuildControls();
     FitCaptions(this);
     BuildMenus();
-    BuildGridCommands();
+    commands_->Build();
     SetTabOrder();
     Load();
 
@@ -157,39 +164,65 @@ void fLumetra::BuildControls() {
           {tOutputR_, wintext::kResultCellTip}})
         control->setToolTip(QString::fromUtf8(tip));
 
-    editorA_ = {mDataGridA_, tInputA_, tRowsA_, tColumnsA_};
-    editorB_ = {mDataGridB_, tInputB_, tRowsB_, tColumnsB_};
+    operands_.a = {mDataGridA_, tInputA_, tRowsA_, tColumnsA_};
+    operands_.b = {mDataGridB_, tInputB_, tRowsB_, tColumnsB_};
+    BuildParts();
     for (QLineEdit* box : {tInputA_, tInputB_})
         box->installEventFilter(this);
+    ConnectControls();
+}
 
+void fLumetra::BuildParts() {
+    editors_ = std::make_unique<CellEditors>(this, operands_, mDataGridR_, tOutputR_, history_,
+                                             messages_, working_);
+    workbench_ = std::make_unique<WindowWorkbench>(
+        this, operands_, mDataGridR_, [this] { return EnsureChooser(); }, messages_, progress_,
+        history_);
+    files_ = std::make_unique<GridFiles>(this, operands_, *editors_, *workbench_, progress_,
+                                         history_, messages_, working_);
+    commands_ = std::make_unique<GridCommands>(operands_, mDataGridR_, *editors_, *files_, history_,
+                                               messages_, working_);
+    editors_->SetPaste(
+        [this](OperandControls& operand) { return commands_->PasteIntoEditor(operand); });
+}
+
+void fLumetra::ConnectControls() {
     connect(cEnterA_, &QPushButton::clicked, this, [this] {
-        if (CommitOpenEditor())
-            EnterSize(mDataGridA_, tRowsA_, tColumnsA_);
+        if (editors_->CommitOpen())
+            EnterSize(operands_.a);
     });
     connect(cEnterB_, &QPushButton::clicked, this, [this] {
-        if (CommitOpenEditor())
-            EnterSize(mDataGridB_, tRowsB_, tColumnsB_);
+        if (editors_->CommitOpen())
+            EnterSize(operands_.b);
     });
     connect(cExit_, &QPushButton::clicked, this, [this] {
-        if (CommitOpenEditor())
+        if (editors_->CommitOpen())
             EndProgram();
     });
     connect(Command1_, &QPushButton::clicked, this, [this] {
-        if (CommitOpenEditor())
+        if (editors_->CommitOpen())
             ToggleChooser();
     });
     connect(cAdd_, &QPushButton::clicked, this, [this] {
-        if (CommitOpenEditor())
+        if (editors_->CommitOpen())
             Evaluate();
     });
-    connect(mDataGridA_, &GridView::cellClicked, this, [this] { OpenEditor(editorA_); });
-    connect(mDataGridB_, &GridView::cellClicked, this, [this] { OpenEditor(editorB_); });
-    connect(mDataGridR_, &GridView::cellClicked, this, [this] { ShowResultCell(); });
-    for (EditorPair* pair : {&editorA_, &editorB_}) {
-        pair->grid->SetTypeToEdit(true);
-        connect(pair->grid, &GridView::typingStarted, this,
-                [this, pair](const QString& typed) { OpenEditor(*pair, typed); });
+    connect(mDataGridA_, &GridView::cellClicked, this, [this] { editors_->Open(operands_.a); });
+    connect(mDataGridB_, &GridView::cellClicked, this, [this] { editors_->Open(operands_.b); });
+    connect(mDataGridR_, &GridView::cellClicked, this, [this] { editors_->ShowResultCell(); });
+    for (OperandControls* operand : {&operands_.a, &operands_.b}) {
+        operand->grid->SetTypeToEdit(true);
+        connect(operand->grid, &GridView::typingStarted, this,
+                [this, operand](const QString& typed) { editors_->Open(*operand, typed); });
     }
+}
+
+Workbench& fLumetra::workbench() {
+    return *workbench_;
+}
+
+void fLumetra::SetFilePathPicker(GridFiles::FilePathPicker picker) {
+    files_->SetFilePathPicker(std::move(picker));
 }
 
 void fLumetra::BuildMenus() {
@@ -220,7 +253,7 @@ void fLumetra::SetTabOrder() {
 }
 
 void fLumetra::Load() {
-    const NumberFormat format = Format();
+    const NumberFormat format = LocaleFormat();
     for (auto [grid, rowsBox, columnsBox] : {std::tuple{mDataGridA_, tRowsA_, tColumnsA_},
                                              std::tuple{mDataGridB_, tRowsB_, tColumnsB_}}) {
         const auto rows = WholeNumber(NumberFromCellText(rowsBox->text().toStdString(), format));
@@ -235,10 +268,11 @@ void fLumetra::Load() {
     mDataGridR_->WriteBlock(0, 0, CellBlock{2, 2, {"0", "0", "0", "0"}});
 }
 
-void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsBox) {
+void fLumetra::EnterSize(OperandControls& operand) {
     if (working_)
         return;
-    const NumberFormat format = Format();
+    GridView* grid = operand.grid;
+    const NumberFormat format = LocaleFormat();
     // Reads one size box into a valid count; a box that is no number is emptied.
     const auto count = [&](QLineEdit* box, const char* notNumeric,
                            const char* outOfRange) -> std::optional<std::int32_t> {
@@ -257,16 +291,17 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
     };
     // The rows half and the columns half are independent: a refused rows box does not stop
     // the columns.
-    const auto rows = count(rowsBox, wintext::kNumericRows, wintext::kRowsRange);
-    const auto cols = count(columnsBox, wintext::kNumericColumns, wintext::kColumnsRange);
+    const auto rows = count(operand.rowsBox, wintext::kNumericRows, wintext::kRowsRange);
+    const auto cols = count(operand.columnsBox, wintext::kNumericColumns, wintext::kColumnsRange);
     const std::int32_t rowsAfter = rows.value_or(grid->Rows());
     const std::int32_t colsAfter = cols.value_or(grid->Cols());
     const bool resized = rowsAfter != grid->Rows() || colsAfter != grid->Cols();
     // Undone, the boxes show the size the grid gets back.
-    auto step = MakeStep<RegionStep>(
-        *grid, CellRange{0, 0, 0, 0}, rowsAfter, colsAfter, true,
-        BoxTexts(rowsBox, columnsBox, QString::number(grid->Rows()), QString::number(grid->Cols())),
-        history_.ByteLimit());
+    auto step = MakeStep<RegionStep>(*grid, CellRange{0, 0, 0, 0}, rowsAfter, colsAfter, true,
+                                     SizeBoxTexts(operand.rowsBox, operand.columnsBox,
+                                                  QString::number(grid->Rows()),
+                                                  QString::number(grid->Cols())),
+                                     history_.ByteLimit());
     if (rows) {
         grid->SetRows(*rows);
         FormatRows(*grid, grid->Rows());
@@ -276,7 +311,7 @@ void fLumetra::EnterSize(GridView* grid, QLineEdit* rowsBox, QLineEdit* columnsB
         FormatColumns(*grid, grid->Cols());
     }
     if (resized)
-        history_.Push(StepName(wintext::kStepResize, *grid), std::move(step));
+        history_.Push(operands_.StepName(wintext::kStepResize, *grid), std::move(step));
 }
 
 void fLumetra::ShowAbout() {
@@ -287,6 +322,65 @@ void fLumetra::ShowAbout() {
                          QString::fromUtf8(wintext::kAboutEmail) + cr + indent +
                          QString::fromUtf8(wintext::kAboutWeb);
     messages_.ShowMessage(text.toStdString(), wintext::kAboutTitle);
+}
+
+void fLumetra::Evaluate() {
+    // A press that arrives while an operation runs (an accessibility action, say) is ignored:
+    // no operation ever runs inside another.
+    if (working_)
+        return;
+    const auto option = EnsureChooser()->SelectedOption();
+    if (!option)
+        return;
+    cEvaluate evaluator(*workbench_);
+    const QScopedValueRollback<bool> working(working_, true);
+    // What the operation writes through the workbench is one step of the history; a refused
+    // or stopped operation writes nothing and adds none.
+    workbench_->BeginOperationStep(*option);
+    progress_.Start();
+    const auto finish = qScopeGuard([this] {
+        progress_.Finish();
+        workbench_->EndOperationStep();
+    });
+    using Option = fFunctions::Option;
+    switch (*option) {
+    case Option::Move:
+        evaluator.MoveMatrix();
+        break;
+    case Option::ExchangeRows:
+        evaluator.ExchangeRows();
+        break;
+    case Option::ExchangeColumns:
+        evaluator.ExchangeColumns();
+        break;
+    case Option::RotateRight:
+        evaluator.RotateRightMatrix();
+        break;
+    case Option::RotateBottom:
+        evaluator.RotateBottomMatrix();
+        break;
+    case Option::Transpose:
+        evaluator.TransposeMatrix();
+        break;
+    case Option::Add:
+        evaluator.AddMatrix();
+        break;
+    case Option::Multiply:
+        evaluator.MultiplyMatrix();
+        break;
+    case Option::Trace:
+        evaluator.MatrixTrace();
+        break;
+    case Option::Determinant:
+        evaluator.MatrixDeterminant();
+        break;
+    case Option::Adjoint:
+        evaluator.MatrixAdjoint();
+        break;
+    case Option::Inverse:
+        evaluator.MatrixInverse();
+        break;
+    }
 }
 
 fFunctions* fLumetra::EnsureChooser() {
@@ -326,4 +420,44 @@ void fLumetra::closeEvent(QCloseEvent* event) {
     delete chooser_.data();
     event->accept();
     emit programEnded();
+}
+
+bool fLumetra::HeldBack(QObject* watched, const QEvent& event) const {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+        return watched->isWidgetType() && !progress_.Holds(static_cast<QWidget*>(watched));
+    case QEvent::Shortcut: {
+        // A shortcut goes to its action or QShortcut: only the progress box's own (its Escape,
+        // the mnemonic of its Cancel) are heard.
+        QObject* owner = watched;
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        return !owner || !progress_.Holds(static_cast<QWidget*>(owner));
+    }
+    default:
+        return false;
+    }
+}
+
+bool fLumetra::eventFilter(QObject* watched, QEvent* event) {
+    // While an operation runs, the window is drawn but hears nothing but the progress box.
+    if (workbench_->Computing() && HeldBack(watched, *event))
+        return true;
+    if (editors_->Filter(watched, event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }

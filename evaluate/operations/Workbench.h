@@ -24,11 +24,17 @@ class Workbench {
 public:
     virtual ~Workbench() = default;
 
+    // The grids, to be read: an operation changes a grid only through ReplaceContents.
     virtual CellGrid& GridA() = 0;
     virtual CellGrid& GridB() = 0;
     virtual CellGrid& GridR() = 0;
+    // The default formats of the grid's cells, which a result built for it starts from. A
+    // workbench that knows them as values gives them without making a store.
+    virtual MemoryGrid::Look LookOf(const CellGrid& grid) const {
+        return grid.NewContents(0, 0).DefaultLook();
+    }
 
-    // An operation puts its finished result into a grid: contents (made by grid.NewContents)
+    // An operation puts its finished result into a grid: contents (built in the grid's LookOf)
     // goes in whole, and afterwards holds what the grid held.
     virtual void ReplaceContents(CellGrid& grid, MemoryGrid& contents) {
         grid.SwapContents(contents);

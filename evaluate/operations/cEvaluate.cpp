@@ -50,7 +50,7 @@ kernel::KeepGoing Stage(const kernel::KeepGoing& keepGoing, double from, double 
 } // namespace
 
 bool cEvaluate::ComputeAndWrite(CellGrid& target, Check check, const Compute& compute) {
-    MemoryGrid contents = target.NewContents(0, 0);
+    MemoryGrid contents(0, 0, bench_.LookOf(target));
     const NumberFormat format = bench_.Format();
     Refusal refusal;
     bool outside = false;

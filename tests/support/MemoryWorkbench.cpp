@@ -14,3 +14,9 @@ WorkbenchState StateOf(const MemoryWorkbench& bench) {
     return {StateOf(bench.a), StateOf(bench.b), StateOf(bench.r), bench.rowsAText,
             bench.columnsAText};
 }
+
+MemoryGrid::Look MemoryWorkbench::LookOf(const CellGrid& grid) const {
+    // The grids are a, b and r, unless a test gives a grid of another kind.
+    const auto* store = dynamic_cast<const MemoryGrid*>(&grid);
+    return store ? store->DefaultLook() : MemoryGrid::Look();
+}

@@ -37,6 +37,7 @@ public:
     CellGrid& GridA() override { return a; }
     CellGrid& GridB() override { return b; }
     CellGrid& GridR() override { return r; }
+    MemoryGrid::Look LookOf(const CellGrid& grid) const override;
     void SetRowsAText(const std::string& text) override { rowsAText = text; }
     void SetColumnsAText(const std::string& text) override { columnsAText = text; }
     std::string ChooserText(ChooserBox box) override {

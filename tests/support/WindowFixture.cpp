@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <utility>
 
-QStringList BoxTexts(const QList<SeenBox>& boxes) {
+QStringList MessageTexts(const QList<SeenBox>& boxes) {
     QStringList list;
     for (const SeenBox& box : boxes)
         list << box.text;

@@ -26,7 +26,7 @@ struct SeenBox {
     int lines = 0;
 };
 
-QStringList BoxTexts(const QList<SeenBox>& boxes);
+QStringList MessageTexts(const QList<SeenBox>& boxes);
 
 // Closes every modal message box as soon as it opens, with its OK button, and remembers what
 // it showed; a test never hangs on an unexpected box, it sees it in the list.

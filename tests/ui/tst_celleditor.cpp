@@ -109,7 +109,7 @@ private slots:
         else
             f.click(leaveBy.toLatin1().constData());
         const QList<SeenBox> seen = f.takeBoxes();
-        QCOMPARE(BoxTexts(seen), QStringList({kNumericMatrix}));
+        QCOMPARE(MessageTexts(seen), QStringList({kNumericMatrix}));
         QCOMPARE(seen.first().title, QString("Error"));
         QCOMPARE(seen.first().buttons, QStringList({"OK"}));
         QVERIFY(box->isVisible());
@@ -216,7 +216,7 @@ private slots:
             QVERIFY(!f.window->isVisible());
         } else {
             f.click("cExit");
-            QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
+            QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
             QCOMPARE(ended.count(), 0);
             QVERIFY(f.window->isVisible());
         }
@@ -237,7 +237,7 @@ private slots:
         f.open();
         f.typeCell("mDataGridA", 0, 0, "2.5");
         QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({kNumericMatrix}));
         QCOMPARE(QApplication::focusWidget(), f.box("tInputA"));
         QTest::keyClicks(f.box("tInputA"), "2,5");
         QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);

@@ -243,7 +243,7 @@ private slots:
         f.clickCell("mDataGridA", 0, 0);
         const GridSnapshot a = Snapshot(*f.grid("mDataGridA"));
         f.click("cAdd");
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
         QCOMPARE(Snapshot(*f.grid("mDataGridA")), a);
         QVERIFY(f.chooser() == nullptr);
     }

@@ -147,7 +147,7 @@ private slots:
         a->SetCurrentCell(1, columnsOfA - 1);
         QTest::keySequence(a, QKeySequence::Paste);
         const QList<SeenBox> seen = f.takeBoxes();
-        QCOMPARE(BoxTexts(seen), QStringList({message}));
+        QCOMPARE(MessageTexts(seen), QStringList({message}));
         QCOMPARE(seen.first().title, QString("Error"));
         QCOMPARE(Snapshot(*a), before[0]);
         QCOMPARE(Snapshot(*f.grid("mDataGridB")), before[1]);
@@ -183,7 +183,7 @@ private slots:
         f.typeCell("mDataGridA", 1, 0, "7");
         QLineEdit* box = f.box("tInputA");
         QTest::keySequence(box, QKeySequence::Paste);
-        QCOMPARE(BoxTexts(f.takeBoxes()), messages);
+        QCOMPARE(MessageTexts(f.takeBoxes()), messages);
         QCOMPARE(Texts(*f.grid("mDataGridA")), texts);
         QCOMPARE(f.sizeBoxes(), QStringList({"2", "2", "2", "2"}));
         if (editorText.isEmpty()) {
@@ -281,7 +281,7 @@ private slots:
         QLineEdit* box = f.box("tInputA");
         const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         QTest::keyClick(box, Qt::Key(key), modifiers);
-        QCOMPARE(BoxTexts(f.takeBoxes()), messages);
+        QCOMPARE(MessageTexts(f.takeBoxes()), messages);
         QCOMPARE(Texts(*a), texts);
         if (openRow < 0) {
             QVERIFY(!box->isVisible());
@@ -310,7 +310,7 @@ private slots:
         QTest::keySequence(a, QKeySequence::SelectAll);
         QCOMPARE(Selected(*a), QRect(0, 0, 32767, 32767));
         QTest::keySequence(a, QKeySequence::Copy);
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"The Selection Is Too Large To Copy"}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({"The Selection Is Too Large To Copy"}));
         QCOMPARE(Clipboard()->text(), QString("before"));
         QSignalSpy changed(a->model(), &QAbstractItemModel::dataChanged);
         QTest::keyClick(a, Qt::Key_Delete);
@@ -379,7 +379,7 @@ private slots:
     void rightClickRefusedByTheEditorOpensNoMenu() {
         f.clickCell("mDataGridA", 0, 0);
         f.rightClickCell("mDataGridA", 1, 1);
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
         QVERIFY(QApplication::activePopupWidget() == nullptr);
         QCOMPARE(QApplication::focusWidget(), f.box("tInputA"));
         QCOMPARE(f.grid("mDataGridA")->Row(), 0);

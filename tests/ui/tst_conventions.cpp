@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(undo->text(), QString("Undo Edit Cell Of A"));
         QVERIFY(undo->isEnabled());
         undo->trigger();
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({"Enter Numeric Value For The Matrix"}));
         QCOMPARE(f.grid("mDataGridA")->TextMatrix(0, 0), std::string("5"));
     }
 

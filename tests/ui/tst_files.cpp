@@ -89,16 +89,17 @@ private:
     QTemporaryDir settingsFolder_;
     QTemporaryDir folder_;
     // The dialogs asked for, and the folder each was given.
-    QList<fLumetra::FileDialog> dialogs_;
+    QList<GridFiles::FileDialog> dialogs_;
     QStringList folders_;
 
     // The next dialog gives this path.
-    void choose(const QString& path) {
-        f.window->SetFileChooser([this, path](fLumetra::FileDialog dialog, const QString& folder) {
-            dialogs_ << dialog;
-            folders_ << folder;
-            return path;
-        });
+    void pickPath(const QString& path) {
+        f.window->SetFilePathPicker(
+            [this, path](GridFiles::FileDialog dialog, const QString& folder) {
+                dialogs_ << dialog;
+                folders_ << folder;
+                return path;
+            });
     }
     QString inFolder(const QString& name) const { return folder_.filePath(name); }
     QList<GridSnapshot> grids() const {
@@ -144,7 +145,7 @@ private slots:
         f.fillGrid("mDataGridA", 4, 4, QStringList(16, "9"));
         f.box("tRowsA")->setText("4");
         f.box("tColumnsA")->setText("4");
-        choose(path);
+        pickPath(path);
         f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
         QVERIFY(f.boxes.seen.isEmpty());
         GridView* a = f.grid("mDataGridA");
@@ -157,7 +158,7 @@ private slots:
         }
         for (int r = 0; r < expected.rows; ++r)
             QCOMPARE(a->RowHeight(r), 280);
-        QCOMPARE(dialogs_.last(), fLumetra::FileDialog::Open);
+        QCOMPARE(dialogs_.last(), GridFiles::FileDialog::Open);
         // The next dialog opens in the folder of this file.
         f.chooseFromMenu("mDataGridB", 0, 0, "Open...");
         QCOMPARE(folders_.last(), QDir(folder_.path()).absolutePath());
@@ -203,12 +204,12 @@ private slots:
         const auto n = [&](QString text) { return text.replace(".", separator); };
         const QStringList texts{n("0.5"), "-2", "3", "4", n("1E+16"), n(".25")};
         f.fillGrid("mDataGridA", 2, 3, texts);
-        choose(inFolder(chosen));
+        pickPath(inFolder(chosen));
         f.chooseFromMenu("mDataGridA", 0, 0, "Save As...");
         QVERIFY(f.boxes.seen.isEmpty());
-        QCOMPARE(dialogs_.last(), fLumetra::FileDialog::Save);
+        QCOMPARE(dialogs_.last(), GridFiles::FileDialog::Save);
         QCOMPARE(Contents(inFolder(saved)), contents);
-        choose(inFolder(saved));
+        pickPath(inFolder(saved));
         f.chooseFromMenu("mDataGridB", 0, 0, "Open...");
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(Snapshot(*f.grid("mDataGridB")), (GridSnapshot{2, 3, texts}));
@@ -216,7 +217,7 @@ private slots:
     }
 
     void resultGridSaves() {
-        choose(inFolder("r.mtx"));
+        pickPath(inFolder("r.mtx"));
         f.chooseFromMenu("mDataGridR", 0, 0, "Save As...");
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(Contents(inFolder("r.mtx")),
@@ -255,10 +256,10 @@ private slots:
         f.box("tRowsB")->setText("5");
         const QList<GridSnapshot> before = grids();
         const QStringList boxes = f.sizeBoxes();
-        choose(inFolder(name));
+        pickPath(inFolder(name));
         f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
         const QList<SeenBox> seen = f.takeBoxes();
-        QCOMPARE(BoxTexts(seen), QStringList({message}));
+        QCOMPARE(MessageTexts(seen), QStringList({message}));
         QCOMPARE(seen.first().title, QString("Error"));
         QCOMPARE(grids(), before);
         QCOMPARE(f.sizeBoxes(), boxes);
@@ -269,9 +270,9 @@ private slots:
         const QString path = inFolder("kept.csv");
         WriteFile(path, "former\n");
         f.fillGrid("mDataGridB", 2, 2, {"1", "2", "3", ""});
-        choose(path);
+        pickPath(path);
         f.chooseFromMenu("mDataGridB", 0, 0, "Save As...");
-        QCOMPARE(BoxTexts(f.takeBoxes()),
+        QCOMPARE(MessageTexts(f.takeBoxes()),
                  QStringList({"Row 2, Column 2 Is Empty: The Grid Is Not Saved"}));
         QCOMPARE(Contents(path), QByteArray("former\n"));
         QCOMPARE(QDir(folder_.path()).entryList(QDir::Files).filter("kept"),
@@ -280,18 +281,18 @@ private slots:
 
     void saveIntoAMissingFolderFails() {
         f.fillGrid("mDataGridA", 1, 1, {"1"});
-        choose(inFolder("nowhere/m.csv"));
+        pickPath(inFolder("nowhere/m.csv"));
         f.chooseFromMenu("mDataGridA", 0, 0, "Save As...");
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"Cannot Write The File m.csv"}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({"Cannot Write The File m.csv"}));
     }
 
     void canceledDialogsDoNothing() {
         const QList<GridSnapshot> before = grids();
         dialogs_.clear();
-        choose(QString());
+        pickPath(QString());
         f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
         f.chooseFromMenu("mDataGridA", 0, 0, "Save As...");
-        QCOMPARE(dialogs_, (QList{fLumetra::FileDialog::Open, fLumetra::FileDialog::Save}));
+        QCOMPARE(dialogs_, (QList{GridFiles::FileDialog::Open, GridFiles::FileDialog::Save}));
         QCOMPARE(grids(), before);
         QVERIFY(f.boxes.seen.isEmpty());
     }
@@ -347,7 +348,7 @@ private slots:
         QCOMPARE(Contents(folder.filePath(saved)), contents);
         // The comma form is offered only where the locale writes decimal commas.
         QCOMPARE(answer.offered.contains(kSemicolonFilter), separator == ",");
-        choose(folder.filePath(saved));
+        pickPath(folder.filePath(saved));
         f.chooseFromMenu("mDataGridB", 0, 0, "Open...");
         QVERIFY(f.boxes.seen.isEmpty());
         QCOMPARE(Snapshot(*f.grid("mDataGridB")), (GridSnapshot{2, 3, texts}));
@@ -376,12 +377,12 @@ private slots:
         const QString path = folder.filePath("kept.csv");
         WriteFile(path, "former\n");
         f.fillGrid("mDataGridA", 1, 2, {"123456789", "2"});
-        choose(path);
+        pickPath(path);
         {
             const FullDisk full;
             f.chooseFromMenu("mDataGridA", 0, 0, "Save As...");
         }
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({"Cannot Write The File kept.csv"}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({"Cannot Write The File kept.csv"}));
         QCOMPARE(Contents(path), QByteArray("former\n"));
         QCOMPARE(
             QDir(folder.path())
@@ -412,9 +413,9 @@ private slots:
         const PipeCloser closer(QFile::encodeName(folder.filePath("pipe")));
         f.fillGrid("mDataGridA", 1, 2, {"1", "2"});
         const QList<GridSnapshot> before = grids();
-        choose(target);
+        pickPath(target);
         f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList({message}));
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList({message}));
         QCOMPARE(grids(), before);
     }
 
@@ -440,9 +441,9 @@ private slots:
         f.fillGrid("mDataGridA", 1, 2, {"1", "2"});
         const QList<GridSnapshot> before = grids();
         const QStringList boxes = f.sizeBoxes();
-        choose(path);
+        pickPath(path);
         f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
-        QCOMPARE(BoxTexts(f.takeBoxes()),
+        QCOMPARE(MessageTexts(f.takeBoxes()),
                  QStringList({"The Result Is Too Large For The Memory Of This Computer"}));
         QCOMPARE(grids(), before);
         QCOMPARE(f.sizeBoxes(), boxes);
@@ -485,7 +486,7 @@ private slots:
             release = true;
         });
         poll.start();
-        choose(path);
+        pickPath(path);
         f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
         QVERIFY(canceled);
         QVERIFY(f.boxes.seen.isEmpty());
@@ -498,15 +499,15 @@ private slots:
     // Ctrl+Shift+S; R opens nothing.
     void keysOpenAndSave() {
         dialogs_.clear();
-        choose(QString());
+        pickPath(QString());
         for (const char* name : {"mDataGridA", "mDataGridR"}) {
             GridView* grid = f.grid(name);
             grid->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);
             QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         }
-        QCOMPARE(dialogs_, (QList{fLumetra::FileDialog::Open, fLumetra::FileDialog::Save,
-                                  fLumetra::FileDialog::Save}));
+        QCOMPARE(dialogs_, (QList{GridFiles::FileDialog::Open, GridFiles::FileDialog::Save,
+                                  GridFiles::FileDialog::Save}));
         QVERIFY(f.boxes.seen.isEmpty());
     }
 

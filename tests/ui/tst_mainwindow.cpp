@@ -214,6 +214,37 @@ private slots:
         QCOMPARE(Snapshot(*f.grid("mDataGridB")).rows, 2);
     }
 
+    // A result is built in the look of the grid it goes into: formatted as that look, it
+    // keeps no row's or column's format apart.
+    void resultsTakeTheirGridsLook_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("gridName");
+        QTest::newRow("Multiply writes R") << "oMultiply"
+                                           << "mDataGridR";
+        QTest::newRow("Move writes A") << "oMove"
+                                       << "mDataGridA";
+    }
+    void resultsTakeTheirGridsLook() {
+        QFETCH(QString, option);
+        QFETCH(QString, gridName);
+        f.fillGrid("mDataGridA", 2, 3, {"1", "2", "3", "4", "5", "6"});
+        f.fillGrid("mDataGridB", 3, 2, {"7", "8", "9", "10", "11", "12"});
+        f.grid("mDataGridR")->SetTextMatrix(0, 0, "5");
+        f.click("Command1");
+        f.choose(option.toLatin1().constData());
+        f.click("cAdd");
+        QCOMPARE(f.takeBoxes().size(), 0);
+        const MemoryGrid& store = f.grid(gridName.toLatin1().constData())->gridModel()->store();
+        QCOMPARE(store.TextMatrix(0, 0), option == "oMove" ? std::string("5") : "58");
+        const MemoryGrid::Look look = GridModel().store().DefaultLook();
+        QCOMPARE(store.DefaultLook().colWidth, look.colWidth);
+        QCOMPARE(store.DefaultLook().rowHeight, look.rowHeight);
+        QCOMPARE(store.DefaultLook().alignment, look.alignment);
+        QVERIFY(store.ColWidths().exceptions().empty());
+        QVERIFY(store.RowHeights().exceptions().empty());
+        QVERIFY(store.ColAlignments().exceptions().empty());
+    }
+
     void enterRoundsHalvesToEven_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");
@@ -285,7 +316,7 @@ private slots:
         QFETCH(QString, columnsAfter);
         f.enterSize('A', rowsText, columnsText);
         const QList<SeenBox> seen = f.takeBoxes();
-        QCOMPARE(BoxTexts(seen), messages);
+        QCOMPARE(MessageTexts(seen), messages);
         for (const SeenBox& box : seen) {
             QCOMPARE(box.title, QString("Error"));
             QCOMPARE(box.buttons, QStringList({"OK"}));

@@ -169,7 +169,7 @@ private slots:
             QTest::keySequence(a, QKeySequence::Paste);
             break;
         }
-        QCOMPARE(BoxTexts(f.takeBoxes()), QStringList());
+        QCOMPARE(MessageTexts(f.takeBoxes()), QStringList());
         QCOMPARE(Snapshot(*a), expected);
         QCOMPARE(f.sizeBoxes(), QStringList({QString::number(expected.rows),
                                              QString::number(expected.cols), "2", "2"}));

@@ -2,6 +2,7 @@
 
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
+#include "evaluate/operations/Workbench.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -66,17 +67,17 @@ public:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(contents);
         }
-        f.window->SetFileChooser([path](fLumetra::FileDialog, const QString&) { return path; });
+        f.window->SetFilePathPicker([path](GridFiles::FileDialog, const QString&) { return path; });
         f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
     }
     void save(const QString& name, const QStringList& texts) {
         f.fillGrid("mDataGridB", 2, 2, texts);
         const QString path = folder_.filePath(name);
-        f.window->SetFileChooser([path](fLumetra::FileDialog, const QString&) { return path; });
+        f.window->SetFilePathPicker([path](GridFiles::FileDialog, const QString&) { return path; });
         f.chooseFromMenu("mDataGridB", 0, 0, "Save As...");
     }
     void show(const char* text, const char* title) {
-        f.window->Messages().ShowMessage(text, title);
+        f.window->workbench().Messages().ShowMessage(text, title);
     }
 
 private:
@@ -307,7 +308,7 @@ private slots:
         QVERIFY(folder_.isValid());
         raise(*this);
         const QList<SeenBox> seen = f.takeBoxes();
-        QCOMPARE(BoxTexts(seen), QStringList({text}));
+        QCOMPARE(MessageTexts(seen), QStringList({text}));
         QCOMPARE(seen.first().title, title);
         QCOMPARE(seen.first().buttons, QStringList({"OK"}));
     }

@@ -232,7 +232,8 @@ private slots:
         } else if (change == "open") {
             QVERIFY(folder_.isValid());
             const QString path = writeFile("m.csv", "1,2,3\n4,5,6\n");
-            f.window->SetFileChooser([path](fLumetra::FileDialog, const QString&) { return path; });
+            f.window->SetFilePathPicker(
+                [path](GridFiles::FileDialog, const QString&) { return path; });
             f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
         } else if (change == "drop") {
             QMimeData files;
@@ -242,7 +243,7 @@ private slots:
         } else {
             evaluate(change.toLatin1().constData());
         }
-        QCOMPARE(BoxTexts(f.takeBoxes()), messages);
+        QCOMPARE(MessageTexts(f.takeBoxes()), messages);
         const State after = state();
         QVERIFY(after.grids != before.grids || after.boxes != before.boxes);
 
@@ -388,7 +389,8 @@ private slots:
         } else if (action == "open") {
             QVERIFY(folder_.isValid());
             const QString path = writeFile("bad.csv", "1,x\n");
-            f.window->SetFileChooser([path](fLumetra::FileDialog, const QString&) { return path; });
+            f.window->SetFilePathPicker(
+                [path](GridFiles::FileDialog, const QString&) { return path; });
             f.chooseFromMenu("mDataGridA", 0, 0, "Open...");
         } else if (action == "size") {
             f.enterSize('A', "y", "0");
@@ -409,7 +411,7 @@ private slots:
             f.typeCell("mDataGridA", 0, 0, "6");
             QTest::keyClick(f.box("tInputA"), Qt::Key_Tab);
         }
-        QCOMPARE(BoxTexts(f.takeBoxes()), messages);
+        QCOMPARE(MessageTexts(f.takeBoxes()), messages);
         QCOMPARE(item("mDataGridA", "aUndo")->text(), QString("Undo Resize A"));
         QCOMPARE(state().grids, resized.grids);
         QCOMPARE(undoAll(), 2);
@@ -553,7 +555,7 @@ private slots:
         memory::testing::FailAllocations([](std::size_t, memory::Use) { return true; });
         backward ? undo() : redo();
         memory::testing::FailAllocations({});
-        QCOMPARE(BoxTexts(f.takeBoxes()),
+        QCOMPARE(MessageTexts(f.takeBoxes()),
                  QStringList({"There Is Not Enough Memory To Take This Step"}));
         const State after = state();
         QCOMPARE(after.grids, before.grids);

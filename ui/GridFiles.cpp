@@ -1,9 +1,13 @@
-// Matrix files: open one into A or B (from the menu or by a drop), save any grid. The grammars
-// are the evaluator's; here are the bytes, the dialogs and the grids.
-#include "ui/fLumetra.h"
+#include "ui/GridFiles.h"
 
+#include "ui/CellEditors.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/LocaleFormat.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Operands.h"
+#include "ui/ProgressBox.h"
+#include "ui/UndoHistory.h"
 #include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
 
@@ -11,6 +15,7 @@
 #include "evaluate/Memory.h"
 #include "evaluate/Messages.h"
 #include "evaluate/grid/GridBlock.h"
+#include "evaluate/operations/Workbench.h"
 #include "evaluate/text/MatrixFile.h"
 
 #include <QDropEvent>
@@ -159,24 +164,30 @@ private:
 
 } // namespace
 
-QString fLumetra::ChooseFile(FileDialog dialog) {
+GridFiles::GridFiles(QWidget* window, Operands& operands, CellEditors& editors, Workbench& work,
+                     ProgressBox& progress, UndoHistory& history, MessageBoxes& messages,
+                     bool& working)
+    : window_(window), operands_(operands), editors_(editors), work_(work), progress_(progress),
+      history_(history), messages_(messages), working_(working) {}
+
+QString GridFiles::PickPath(FileDialog dialog) {
     const QString folder = QSettings().value(kLastFolderKey).toString();
-    if (chooseFile_)
-        return chooseFile_(dialog, folder);
-    // Without a chooser, Save As asks through its own dialog of forms.
+    if (pickPath_)
+        return pickPath_(dialog, folder);
+    // Without a picker, Save As asks through its own dialog of forms.
     Q_ASSERT(dialog == FileDialog::Open);
-    return QFileDialog::getOpenFileName(this, wintext::kOpenTitle, folder, wintext::kOpenFilter);
+    return QFileDialog::getOpenFileName(window_, wintext::kOpenTitle, folder, wintext::kOpenFilter);
 }
 
-void fLumetra::OpenFile(EditorPair& pair) {
+void GridFiles::Open(OperandControls& operand) {
     if (working_)
         return;
-    const QString path = ChooseFile(FileDialog::Open);
+    const QString path = PickPath(FileDialog::Open);
     if (!path.isEmpty())
-        OpenPath(pair, path);
+        OpenPath(operand, path);
 }
 
-void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
+void GridFiles::OpenPath(OperandControls& operand, const QString& path) {
     if (working_)
         return;
     // Only a regular file ends: a device is read for ever, a pipe may never be written, and a
@@ -194,7 +205,7 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
     enum class Outcome { Read, CannotRead, TooLarge, Stopped };
     Outcome outcome = Outcome::Read;
     std::variant<CellBlock, BlockRefusal> read;
-    const NumberFormat format = Format();
+    const NumberFormat format = LocaleFormat();
     {
         const QScopedValueRollback<bool> working(working_, true);
         progress_.Start();
@@ -202,7 +213,7 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
         // A large file is read in pieces off the window's thread, so that Cancel can stop it.
         constexpr qint64 kPiece = qint64{1} << 22;
         try {
-            RunWork([&] {
+            work_.RunWork([&] {
                 QFile file(path);
                 if (!file.open(QIODevice::ReadOnly)) {
                     outcome = Outcome::CannotRead;
@@ -212,7 +223,8 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
                 QByteArray bytes(size, Qt::Uninitialized);
                 qint64 done = 0;
                 while (done < size) {
-                    if (!KeepGoing(0.5 * static_cast<double>(done) / static_cast<double>(size))) {
+                    if (!work_.KeepGoing(0.5 * static_cast<double>(done) /
+                                         static_cast<double>(size))) {
                         outcome = Outcome::Stopped;
                         return;
                     }
@@ -252,7 +264,7 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
         return;
     }
     const CellBlock& block = std::get<CellBlock>(read);
-    GridView& grid = *pair.grid;
+    GridView& grid = *operand.grid;
     // The file's matrix is built apart and swapped in whole; the step keeps the former grid.
     std::optional<MemoryGrid> contents;
     try {
@@ -264,30 +276,31 @@ void fLumetra::OpenPath(EditorPair& pair, const QString& path) {
     }
     RememberFolder(path);
     // The file takes the place of whatever was being typed.
-    if (pair.box->isVisible())
-        CloseEditor(pair);
+    if (operand.editor->isVisible())
+        editors_.Close(operand);
     FormatGrid(*contents, block.cols, block.rows);
     auto step = std::make_unique<ContentsStep>();
-    step->KeepBoxes(pair.rowsBox, pair.columnsBox);
+    step->KeepBoxes(operand.rowsBox, operand.columnsBox);
     step->Replace(grid, *contents);
-    pair.rowsBox->setText(QString::number(grid.Rows()));
-    pair.columnsBox->setText(QString::number(grid.Cols()));
-    history_.Push(StepName(wintext::kStepOpen, grid), std::move(step));
+    operand.rowsBox->setText(QString::number(grid.Rows()));
+    operand.columnsBox->setText(QString::number(grid.Cols()));
+    history_.Push(operands_.StepName(wintext::kStepOpen, grid), std::move(step));
 }
 
-void fLumetra::SaveGridAs(const GridView& grid) {
+void GridFiles::SaveAs(const GridView& grid) {
     if (working_)
         return;
     QString path;
     FileKind kind = FileKind::Csv;
-    if (chooseFile_) {
-        const QString chosen = ChooseFile(FileDialog::Save);
+    if (pickPath_) {
+        const QString chosen = PickPath(FileDialog::Save);
         if (chosen.isEmpty())
             return;
         path = QString::fromStdString(SaveName(chosen.toStdString()));
         kind = *KindOfName(path.toStdString());
     } else {
-        SaveDialog dialog(this, QSettings().value(kLastFolderKey).toString(), SaveForms(Format()));
+        SaveDialog dialog(window_, QSettings().value(kLastFolderKey).toString(),
+                          SaveForms(LocaleFormat()));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         path = dialog.selectedFiles().constFirst();
@@ -300,7 +313,7 @@ void fLumetra::SaveGridAs(const GridView& grid) {
         return;
     }
     const auto written =
-        WriteMatrixFile(GridBlock(store, 0, 0, store.Rows(), store.Cols()), kind, Format());
+        WriteMatrixFile(GridBlock(store, 0, 0, store.Rows(), store.Cols()), kind, LocaleFormat());
     if (const auto* refusal = std::get_if<BlockRefusal>(&written)) {
         ShowErrorBox(messages_, refusal->message);
         return;
@@ -322,9 +335,9 @@ void fLumetra::SaveGridAs(const GridView& grid) {
     RememberFolder(path);
 }
 
-void fLumetra::AcceptFileDrops(EditorPair& pair) {
-    QWidget* port = pair.grid->viewport();
+void GridFiles::AcceptDrops(OperandControls& operand) {
+    QWidget* port = operand.grid->viewport();
     port->setAcceptDrops(true);
     port->installEventFilter(new FileDropFilter(
-        pair.grid, [this, &pair](const QString& path) { OpenPath(pair, path); }));
+        operand.grid, [this, &operand](const QString& path) { OpenPath(operand, path); }));
 }

@@ -1,8 +1,12 @@
-// The grids' context menus and block keys: undo and redo, copy a block as text, paste one into
-// A or B, clear one; open a file into A or B, save any grid.
-#include "ui/fLumetra.h"
+#include "ui/GridCommands.h"
 
+#include "ui/CellEditors.h"
+#include "ui/GridFiles.h"
 #include "ui/GridView.h"
+#include "ui/LocaleFormat.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Operands.h"
+#include "ui/UndoHistory.h"
 #include "ui/UndoSteps.h"
 #include "ui/WindowTexts.h"
 
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <variant>
 
@@ -69,35 +74,42 @@ std::string ClipboardText() {
 
 } // namespace
 
-void fLumetra::BuildGridCommands() {
+GridCommands::GridCommands(Operands& operands, GridView* result, CellEditors& editors,
+                           GridFiles& files, UndoHistory& history, MessageBoxes& messages,
+                           const bool& working)
+    : operands_(operands), result_(result), editors_(editors), files_(files), history_(history),
+      messages_(messages), working_(working) {}
+
+void GridCommands::Build() {
     struct Commands {
         GridView* grid;
-        EditorPair* pair; // A and B take pastes; R holds results only
+        OperandControls* operand; // A and B take pastes; R holds results only
         const char* menuName;
         const char* accessibleName;
     };
     for (const Commands& c :
-         {Commands{mDataGridA_, &editorA_, "mCellsA", wintext::kCellsOfAMenuName},
-          Commands{mDataGridB_, &editorB_, "mCellsB", wintext::kCellsOfBMenuName},
-          Commands{mDataGridR_, nullptr, "mCellsR", wintext::kCellsOfRMenuName}}) {
+         {Commands{operands_.a.grid, &operands_.a, "mCellsA", wintext::kCellsOfAMenuName},
+          Commands{operands_.b.grid, &operands_.b, "mCellsB", wintext::kCellsOfBMenuName},
+          Commands{result_, nullptr, "mCellsR", wintext::kCellsOfRMenuName}}) {
         GridView* grid = c.grid;
         auto* menu = new QMenu(grid);
         menu->setObjectName(c.menuName);
         menu->setAccessibleName(c.accessibleName);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         // A popup, not a modal loop: the window's events go on while the menu is open.
-        connect(grid, &QWidget::customContextMenuRequested, menu,
-                [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+        QObject::connect(
+            grid, &QWidget::customContextMenuRequested, menu,
+            [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
         // One history for the window: every grid's menu and keys step through all of it. The
         // stack names the step in the item and enables it; the window takes the step, after
         // its own checks.
         QUndoStack* stack = &history_.Stack();
         QAction* undo = stack->createUndoAction(grid, QString::fromUtf8(wintext::kUndoItem));
-        disconnect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+        QObject::disconnect(undo, &QAction::triggered, stack, &QUndoStack::undo);
         AddToGrid(grid, menu, undo, "aUndo", wintext::kUndoIcon, QKeySequence::Undo,
                   [this] { Undo(); });
         QAction* redo = stack->createRedoAction(grid, QString::fromUtf8(wintext::kRedoItem));
-        disconnect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+        QObject::disconnect(redo, &QAction::triggered, stack, &QUndoStack::redo);
         AddToGrid(grid, menu, redo, "aRedo", wintext::kRedoIcon, QKeySequence::Redo,
                   [this] { Redo(); });
         menu->addSeparator();
@@ -105,62 +117,63 @@ void fLumetra::BuildGridCommands() {
                    [this, grid] { CopyBlock(*grid, CopyForm::Tabs); });
         AddCommand(grid, menu, "aCopyAsMatrix", wintext::kCopyAsMatrixItem, wintext::kCopyIcon,
                    QKeySequence::UnknownKey, [this, grid] { CopyBlock(*grid, CopyForm::Matrix); });
-        if (EditorPair* pair = c.pair) {
+        if (OperandControls* operand = c.operand) {
             AddCommand(grid, menu, "aPaste", wintext::kPasteItem, wintext::kPasteIcon,
-                       QKeySequence::Paste, [this, pair] { PasteBlock(*pair); });
+                       QKeySequence::Paste, [this, operand] { PasteBlock(*operand); });
             AddCommand(grid, menu, "aClear", wintext::kClearItem, wintext::kClearIcon,
                        QKeySequence::Delete, [this, grid] { ClearBlock(*grid); });
             FallBackKey(AddCommand(grid, menu, "aOpen", wintext::kOpenItem, wintext::kOpenIcon,
-                                   QKeySequence::Open, [this, pair] { OpenFile(*pair); }),
+                                   QKeySequence::Open, [this, operand] { files_.Open(*operand); }),
                         QKeySequence(Qt::CTRL | Qt::Key_O));
-            AcceptFileDrops(*pair);
+            files_.AcceptDrops(*operand);
         }
         FallBackKey(AddCommand(grid, menu, "aSaveAs", wintext::kSaveAsItem, wintext::kSaveAsIcon,
-                               QKeySequence::SaveAs, [this, grid] { SaveGridAs(*grid); }),
+                               QKeySequence::SaveAs, [this, grid] { files_.SaveAs(*grid); }),
                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     }
 }
 
-void fLumetra::CopyBlock(const GridView& grid, CopyForm form) {
+void GridCommands::CopyBlock(const GridView& grid, CopyForm form) {
     const CellRange range = grid.SelectedBlock();
     if (range.cells() > kMostCopiedCells) {
         ShowErrorBox(messages_, msg::kCopyTooLarge);
         return;
     }
     const CellBlock block = GridBlock(grid, range.top, range.left, range.rows, range.cols);
-    const std::string text = form == CopyForm::Tabs ? TabText(block) : MatrixText(block, Format());
+    const std::string text =
+        form == CopyForm::Tabs ? TabText(block) : MatrixText(block, LocaleFormat());
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-void fLumetra::PasteBlock(EditorPair& pair) {
+void GridCommands::PasteBlock(OperandControls& operand) {
     if (working_)
         return;
-    WritePastedBlock(pair, ReadCellBlock(ClipboardText(), Format()));
+    WritePastedBlock(operand, ReadCellBlock(ClipboardText(), LocaleFormat()));
 }
 
-bool fLumetra::PasteIntoEditor(EditorPair& pair) {
+bool GridCommands::PasteIntoEditor(OperandControls& operand) {
     const std::string text = ClipboardText();
-    const auto read = ReadCellBlock(text, Format());
+    const auto read = ReadCellBlock(text, LocaleFormat());
     if (HoldsSeveralCells(text, read)) {
-        WritePastedBlock(pair, read);
+        WritePastedBlock(operand, read);
         return true;
     }
     // One cell goes into the box as the block reads it, without the line end a spreadsheet
     // copies after it; any other text the box pastes itself.
     if (const auto* block = std::get_if<CellBlock>(&read)) {
-        pair.box->insert(QString::fromStdString(block->texts.front()));
+        operand.editor->insert(QString::fromStdString(block->texts.front()));
         return true;
     }
     return false;
 }
 
-void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
+void GridCommands::WritePastedBlock(OperandControls& operand, const BlockReading& read) {
     if (const auto* refusal = std::get_if<BlockRefusal>(&read)) {
         ShowErrorBox(messages_, refusal->message);
         return;
     }
     const CellBlock& block = std::get<CellBlock>(read);
-    GridView& grid = *pair.grid;
+    GridView& grid = *operand.grid;
     const std::int32_t top = grid.Row();
     const std::int32_t left = grid.Col();
     if (std::int64_t{top} + block.rows > kMaxGridCount ||
@@ -169,17 +182,17 @@ void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
         return;
     }
     // The block takes the place of whatever was being typed.
-    if (pair.box->isVisible())
-        CloseEditor(pair);
+    if (operand.editor->isVisible())
+        editors_.Close(operand);
     const std::int32_t rows = grid.Rows();
     const std::int32_t cols = grid.Cols();
     const std::int32_t rowsAfter = std::max(rows, top + block.rows);
     const std::int32_t colsAfter = std::max(cols, left + block.cols);
     const bool grows = rowsAfter > rows || colsAfter > cols;
     // A growth formats the grid and sets its size boxes; they come back with the former size.
-    std::optional<BoxTexts> boxes;
+    std::optional<SizeBoxTexts> boxes;
     if (grows)
-        boxes.emplace(pair.rowsBox, pair.columnsBox);
+        boxes.emplace(operand.rowsBox, operand.columnsBox);
     auto step = MakeStep<RegionStep>(grid, CellRange{top, left, block.rows, block.cols}, rowsAfter,
                                      colsAfter, grows, std::move(boxes), history_.ByteLimit());
     grid.WriteBlock(top, left, block);
@@ -189,14 +202,14 @@ void fLumetra::WritePastedBlock(EditorPair& pair, const BlockReading& read) {
     if (grid.Cols() > cols)
         FormatColumns(grid, grid.Cols());
     if (grid.Rows() > rows || grid.Cols() > cols) {
-        pair.rowsBox->setText(QString::number(grid.Rows()));
-        pair.columnsBox->setText(QString::number(grid.Cols()));
+        operand.rowsBox->setText(QString::number(grid.Rows()));
+        operand.columnsBox->setText(QString::number(grid.Cols()));
     }
     grid.SelectBlock({top, left, block.rows, block.cols});
-    history_.Push(StepName(wintext::kStepPaste, grid), std::move(step));
+    history_.Push(operands_.StepName(wintext::kStepPaste, grid), std::move(step));
 }
 
-void fLumetra::ClearBlock(GridView& grid) {
+void GridCommands::ClearBlock(GridView& grid) {
     if (working_)
         return;
     const CellRange range = grid.SelectedBlock();
@@ -205,5 +218,30 @@ void fLumetra::ClearBlock(GridView& grid) {
     grid.ClearBlock(range);
     // Empty cells cleared change nothing.
     if (!step || step->HoldsText())
-        history_.Push(StepName(wintext::kStepClear, grid), std::move(step));
+        history_.Push(operands_.StepName(wintext::kStepClear, grid), std::move(step));
+}
+
+void GridCommands::Undo() {
+    // An operation under way owns the grids until it has written its result.
+    if (working_ || !editors_.CommitOpen())
+        return;
+    TakeStep([this] { history_.Stack().undo(); });
+}
+
+void GridCommands::Redo() {
+    if (working_ || !editors_.CommitOpen())
+        return;
+    TakeStep([this] { history_.Stack().redo(); });
+}
+
+void GridCommands::TakeStep(const std::function<void()>& take) {
+    try {
+        take();
+    } catch (const std::bad_alloc&) {
+        // A step copies the texts it takes out before it changes a grid, but its writes may
+        // still have been cut short: the history, which could no longer give the grids back
+        // exactly, is emptied.
+        history_.Clear();
+        ShowErrorBox(messages_, wintext::kStepNoMemory);
+    }
 }
