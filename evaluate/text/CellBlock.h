@@ -67,21 +67,6 @@ struct BlockMessages {
 std::variant<CellBlock, BlockRefusal>
 ReadCellBlock(std::string_view text, const NumberFormat& format, const BlockMessages& messages);
 
-// What the source of a delimited text says of it besides the text.
-struct DelimitedSource {
-    // Separators tried before the others, as a file's extension implies: ",;" for .csv.
-    std::string_view separators;
-    // A file: blank lines between rows are skipped, either decimal mark goes with any separator,
-    // and refusals name the line when the messages have a text for it.
-    bool file = false;
-};
-
-// ReadCellBlock with the given refusal texts, for a text from the given source.
-std::variant<CellBlock, BlockRefusal> ReadDelimitedBlock(std::string_view text,
-                                                         const NumberFormat& format,
-                                                         const BlockMessages& messages,
-                                                         const DelimitedSource& source);
-
 // The most cells a copy takes: a whole grid of 32767 x 32767 empty cells would be a gigabyte of
 // separators.
 inline constexpr std::int64_t kMostCopiedCells = std::int64_t{1} << 24;

@@ -1,5 +1,7 @@
 #include "evaluate/text/ConsoleText.h"
 
+#include "evaluate/text/CellTexts.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -297,21 +299,12 @@ std::string_view ConsoleRows(std::string_view text, const NumberFormat& format, 
         for (const std::string_view cell : row)
             if (!IsShownValue(cell))
                 return text;
-    const bool point = format.decimalSeparator == ".";
     rows.clear();
     for (const auto& row : *read) {
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 rows.push_back('\t');
-            const std::string_view cell = row[c];
-            const std::size_t dot = cell.find('.');
-            if (point || dot == std::string_view::npos) {
-                rows.append(cell);
-                continue;
-            }
-            rows.append(cell.substr(0, dot));
-            rows.append(format.decimalSeparator);
-            rows.append(cell.substr(dot + 1));
+            AppendInLocale(row[c], '.', format, rows);
         }
         rows.push_back('\n');
     }

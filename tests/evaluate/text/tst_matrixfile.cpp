@@ -322,6 +322,91 @@ private slots:
         QCOMPARE(Read(contents, name).refusal, message);
     }
 
+    // Every banner of known words, read or refused by what it declares, and first lines of other
+    // shapes. The body is a 2 x 2 matrix of the banner's form with (2, 1) set.
+    void readsBanners_data() {
+        QTest::addColumn<QByteArray>("banner");
+        QTest::addColumn<Grid>("expected");
+        QTest::addColumn<QString>("refusal");
+        const QString header = "Line 1 Of m.mtx Is Not A Matrix Market Header";
+        const QString complex = "The Complex Or Hermitian Matrix Of m.mtx Cannot Be Read";
+        const QString kind = "The Matrix Market Kind Of m.mtx Cannot Be Read";
+        const Grid none;
+        const Grid general = G("1 3 | 2 4");
+        const Grid lower = G("1 2 | 2 3");
+        const struct {
+            const char* banner;
+            Grid expected;
+            QString refusal;
+        } rows[] = {
+            {"array real general", general, {}},
+            {"array real symmetric", lower, {}},
+            {"array real skew-symmetric", none, kind},
+            {"array real hermitian", none, complex},
+            {"array integer general", general, {}},
+            {"array integer symmetric", lower, {}},
+            {"array integer skew-symmetric", none, kind},
+            {"array integer hermitian", none, complex},
+            {"array pattern general", none, kind},
+            {"array pattern symmetric", none, kind},
+            {"array pattern skew-symmetric", none, kind},
+            {"array pattern hermitian", none, complex},
+            {"array complex general", none, complex},
+            {"array complex symmetric", none, complex},
+            {"array complex skew-symmetric", none, complex},
+            {"array complex hermitian", none, complex},
+            {"coordinate real general", G("0 0 | 5 0"), {}},
+            {"coordinate real symmetric", G("0 5 | 5 0"), {}},
+            {"coordinate real skew-symmetric", G("0 -5 | 5 0"), {}},
+            {"coordinate real hermitian", none, complex},
+            {"coordinate integer general", G("0 0 | 5 0"), {}},
+            {"coordinate integer symmetric", G("0 5 | 5 0"), {}},
+            {"coordinate integer skew-symmetric", G("0 -5 | 5 0"), {}},
+            {"coordinate integer hermitian", none, complex},
+            {"coordinate pattern general", G("0 0 | 1 0"), {}},
+            {"coordinate pattern symmetric", G("0 1 | 1 0"), {}},
+            {"coordinate pattern skew-symmetric", none, kind},
+            {"coordinate pattern hermitian", none, complex},
+            {"coordinate complex general", none, complex},
+            {"coordinate complex symmetric", none, complex},
+            {"coordinate complex skew-symmetric", none, complex},
+            {"coordinate complex hermitian", none, complex},
+            {"COORDINATE Real Skew-Symmetric", G("0 -5 | 5 0"), {}},
+            {"array real", none, header},
+            {"array real general general", none, header},
+            {"dense real general", none, header},
+            {"array double general", none, header},
+            {"array real lower", none, header},
+            {"skew-symmetric real array", none, header},
+        };
+        for (const auto& row : rows) {
+            const QByteArray words = QByteArray(row.banner).toLower();
+            const QByteArray body =
+                !words.startsWith("coordinate")
+                    ? words.contains("symmetric") ? "2 2\n1\n2\n3\n" : "2 2\n1\n2\n3\n4\n"
+                : words.contains("pattern") ? "2 2 1\n2 1\n"
+                                            : "2 2 1\n2 1 5\n";
+            QTest::newRow(row.banner)
+                << "%%MatrixMarket matrix " + QByteArray(row.banner) + "\n" + body << row.expected
+                << row.refusal;
+        }
+        QTest::newRow("another object")
+            << QByteArray("%%MatrixMarket vector array real general\n") << none << header;
+        QTest::newRow("the banner's words in any case")
+            << QByteArray("%%matrixMARKET Matrix array real general\n2 2\n1\n2\n3\n4\n") << general
+            << QString();
+        QTest::newRow("no blank after the banner")
+            << QByteArray("%%MatrixMarketmatrix array real general\n") << none << header;
+    }
+    void readsBanners() {
+        QFETCH(QByteArray, banner);
+        QFETCH(Grid, expected);
+        QFETCH(QString, refusal);
+        const Reading reading = Read(banner, "m.mtx");
+        QCOMPARE(reading.refusal, refusal);
+        QCOMPARE(reading.block, expected);
+    }
+
     // Small files as each tool writes them, read in an English and a German locale.
     void readsWhatToolsWrite_data() {
         QTest::addColumn<QByteArray>("contents");
