@@ -1,11 +1,10 @@
 #include "evaluate/kernels/Lu.h"
 
+#include "evaluate/kernels/Blocking.h"
 #include "evaluate/kernels/Cpu.h"
-#include "evaluate/kernels/EliminationTiles.h"
 #include "evaluate/kernels/LuKernels.h"
 #include "evaluate/kernels/LuUpdate.h"
 #include "evaluate/kernels/Rearrange.h"
-#include "evaluate/kernels/TileWork.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,9 +54,8 @@ std::size_t At(std::int32_t i) {
     return static_cast<std::size_t>(i);
 }
 
-elimination::Tile TileFor(const LuOptions& options) {
-    return options.avx2 && HasAvx2() ? elimination::SubtractTileAvx2
-                                     : elimination::SubtractTileSse2;
+const lu::Kernels& KernelsFor(const LuOptions& options) {
+    return options.avx2 && HasAvx2() ? lu::kAvx2Kernels : lu::kSse2Kernels;
 }
 
 unsigned ThreadsFor(const LuOptions& options, double work) {
@@ -90,7 +88,7 @@ bool ColumnZeroFrom(const DoubleMatrix& w, std::int32_t c, std::int32_t p) {
 // which the panel ends so that the column exchange sees up-to-date columns. Step p's row
 // exchange goes to swaps[p], as a row of the whole matrix (first + the panel's row).
 std::int32_t FactorPanel(double* panel, std::ptrdiff_t lanes, std::int32_t rows, std::int32_t width,
-                         const lu::PanelKernels& kernels, std::int32_t first, std::int32_t* swaps) {
+                         const lu::Kernels& kernels, std::int32_t first, std::int32_t* swaps) {
     for (std::int32_t c0 = 0; c0 < width; c0 += lu::kChunk) {
         const std::int32_t c1 = std::min(c0 + lu::kChunk, width);
         if (c0 > 0)
@@ -292,7 +290,7 @@ std::optional<DoubleMatrix> Solve(const Lu& lu, const KeepGoing& keepGoing,
     if (!PassOverRows(n, options, Part(keepGoing, 0.0, pass / total), identity))
         return std::nullopt;
 
-    lu::BlockUpdate update(n, panel, TileFor(options));
+    lu::BlockUpdate update(n, panel, KernelsFor(options));
     std::vector<double> g(static_cast<std::size_t>(panel) * panel);
     std::vector<double> divisors(static_cast<std::size_t>(panel));
     for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -441,13 +439,10 @@ std::optional<Lu> LuFactor(DoubleMatrix a, const KeepGoing& keepGoing, const LuO
     DoubleMatrix& w = out.lu;
     const std::int32_t panel = std::min(PanelWidth(options), n);
     const std::int32_t outer = std::min(OuterWidth(options), n);
-    const bool avx2 = options.avx2 && HasAvx2();
-    const lu::PanelKernels kernels = avx2
-                                         ? lu::PanelKernels{lu::ChunkUpdateAvx2, lu::PanelStepAvx2}
-                                         : lu::PanelKernels{lu::ChunkUpdateSse2, lu::PanelStepSse2};
+    const lu::Kernels& kernels = KernelsFor(options);
     const std::ptrdiff_t lanes = CeilDiv(n, 4) * 4 + lu::kPanelSpill;
     Doubles columns = AllocateDoubles(static_cast<std::size_t>(lanes) * panel);
-    lu::BlockUpdate update(n, outer, TileFor(options));
+    lu::BlockUpdate update(n, outer, kernels);
     std::vector<double> g(static_cast<std::size_t>(outer) * outer);
     // The panels of the current block: first step and steps taken.
     std::vector<std::pair<std::int32_t, std::int32_t>> panels;

@@ -16,7 +16,7 @@ struct LuOptions {
     // Threads that share each update; 0 lets the kernel choose: every usable core for a large
     // matrix, the calling thread alone for a small one.
     unsigned threads = 0;
-    // Whether the AVX2 tile may be used on a CPU that has it; false keeps the SSE2 tile.
+    // Whether the AVX2 kernels may be used on a CPU that has them; false keeps the SSE2 ones.
     bool avx2 = true;
     // Pivots per panel, at most 256, a block of panels being three of them; 0 lets the kernel
     // choose. Small panels let a test cross the edges of panels and blocks on small matrices.

@@ -1,7 +1,5 @@
 #include "evaluate/kernels/LuUpdate.h"
 
-#include "evaluate/kernels/Lanes.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
@@ -10,8 +8,8 @@
 namespace kernel::lu {
 namespace {
 
-using elimination::kCols;
-using elimination::kRows;
+using tiles::kCols;
+using tiles::kRows;
 
 // Row block: the packed multipliers of 36 rows over a block of steps (36 x 80 doubles, 23 KB, in
 // L1 for a panel's steps; 36 x 240, 68 KB, in L2 for a block of panels) stay near while the
@@ -38,8 +36,8 @@ void SwapRows(DoubleMatrix& m, const BlockSteps& s, std::int32_t j0, std::int32_
 
 } // namespace
 
-BlockUpdate::BlockUpdate(std::int32_t n, std::int32_t depth, elimination::Tile tile)
-    : tile_(tile),
+BlockUpdate::BlockUpdate(std::int32_t n, std::int32_t depth, const Kernels& kernels)
+    : tile_(kernels.subtract), pivotRows_(kernels.pivotRows),
       packedF_(AllocateDoubles(static_cast<std::size_t>(CeilDiv(n, kRows)) * kRows * depth)),
       packedU_(AllocateDoubles(static_cast<std::size_t>(CeilDiv(n, kCols)) * kCols * depth)) {}
 
@@ -124,60 +122,6 @@ void BlockUpdate::SwapLeft(std::int32_t group) const {
     SwapRows(*s_.m, s_, j0, std::min(j0 + kGroupColumns, s_.leftEnd));
 }
 
-// Rows p to p + R - 1 (R is 1 or 2) of a packed strip of pivot rows: each takes the steps 0 to
-// p - 1 in turn and its division, the second one then the step of the first and its division.
-template <int R> void BlockUpdate::FinishPivotRows(std::int32_t p, double* strip) const {
-    constexpr int kPairs = kCols / 2;
-    const std::int32_t depth = s_.depth;
-    // The loops over lanes are unrolled in full, so that x lives in registers.
-    DoublePair x[R][kPairs];
-    const double* g[R];
-#pragma GCC unroll 16
-    for (int a = 0; a < R; ++a) {
-        g[a] = s_.g + static_cast<std::size_t>(p + a) * depth;
-#pragma GCC unroll 16
-        for (int l = 0; l < kPairs; ++l)
-            x[a][l] = LoadPair(strip + (p + a) * kCols + 2 * l);
-    }
-    for (std::int32_t q = 0; q < p; ++q) {
-        const double* u = strip + q * kCols;
-        DoublePair gg[R];
-#pragma GCC unroll 16
-        for (int a = 0; a < R; ++a)
-            gg[a] = Broadcast(g[a][q]);
-#pragma GCC unroll 16
-        for (int l = 0; l < kPairs; ++l) {
-            const DoublePair uq = LoadPair(u + 2 * l);
-#pragma GCC unroll 16
-            for (int a = 0; a < R; ++a)
-                x[a][l] = x[a][l] - gg[a] * uq;
-        }
-    }
-    if (s_.divisors) {
-        const DoublePair d = Broadcast(s_.divisors[p]);
-#pragma GCC unroll 16
-        for (int l = 0; l < kPairs; ++l)
-            x[0][l] = x[0][l] / d;
-    }
-    if constexpr (R == 2) {
-        const DoublePair gg = Broadcast(g[R - 1][p]);
-#pragma GCC unroll 16
-        for (int l = 0; l < kPairs; ++l)
-            x[R - 1][l] = x[R - 1][l] - gg * x[0][l];
-        if (s_.divisors) {
-            const DoublePair d = Broadcast(s_.divisors[p + 1]);
-#pragma GCC unroll 16
-            for (int l = 0; l < kPairs; ++l)
-                x[R - 1][l] = x[R - 1][l] / d;
-        }
-    }
-#pragma GCC unroll 16
-    for (int a = 0; a < R; ++a)
-#pragma GCC unroll 16
-        for (int l = 0; l < kPairs; ++l)
-            StorePair(strip + (p + a) * kCols + 2 * l, x[a][l]);
-}
-
 // The pivot rows of one group of strips, after the group's row exchanges, packed for the
 // tiles and written back to m; columns past the last are zeros.
 void BlockUpdate::PrepareColumns(std::int32_t group) {
@@ -198,11 +142,7 @@ void BlockUpdate::PrepareColumns(std::int32_t group) {
         }
         if (!s_.g)
             continue;
-        std::int32_t p = 0;
-        for (; p + 2 <= depth; p += 2)
-            FinishPivotRows<2>(p, out);
-        if (p < depth)
-            FinishPivotRows<1>(p, out);
+        pivotRows_(out, depth, s_.g, s_.divisors);
         for (std::int32_t k = 0; k < depth; ++k) {
             double* row = m.rowData(s_.pivotRow + s_.pivotStep * k) + j0;
             for (std::int32_t j = 0; j < width; ++j)

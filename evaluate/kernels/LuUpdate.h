@@ -1,8 +1,8 @@
 #pragma once
 
 #include "evaluate/DoubleMatrix.h"
-#include "evaluate/kernels/EliminationTiles.h"
-#include "evaluate/kernels/TileWork.h"
+#include "evaluate/kernels/Blocking.h"
+#include "evaluate/kernels/LuKernels.h"
 #include "evaluate/work/ShareWork.h"
 
 #include <cstdint>
@@ -45,7 +45,7 @@ struct BlockSteps {
 // columns, kept from one block of steps to the next.
 class BlockUpdate {
 public:
-    BlockUpdate(std::int32_t n, std::int32_t depth, elimination::Tile tile);
+    BlockUpdate(std::int32_t n, std::int32_t depth, const Kernels& kernels);
 
     // The steps, shared among up to `threads` threads: the pivot rows in groups of strips,
     // the multipliers of R in row blocks, R in row blocks times column blocks. False when
@@ -63,11 +63,11 @@ private:
     void PrepareColumns(std::int32_t group);
     void PrepareRows(std::int32_t rowBlock);
     void Tiles(std::int32_t rowBlock, std::int32_t s0, std::int32_t s1);
-    template <int R> void FinishPivotRows(std::int32_t p, double* strip) const;
     double* StripF(std::int32_t strip) const;
     double* StripU(std::int32_t strip) const;
 
-    elimination::Tile tile_;
+    tiles::Tile tile_;
+    PivotRows pivotRows_;
     Doubles packedF_;
     Doubles packedU_;
     BlockSteps s_;

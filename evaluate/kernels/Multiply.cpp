@@ -1,8 +1,8 @@
 #include "evaluate/kernels/Multiply.h"
 
+#include "evaluate/kernels/Blocking.h"
 #include "evaluate/kernels/Cpu.h"
-#include "evaluate/kernels/MultiplyTiles.h"
-#include "evaluate/kernels/TileWork.h"
+#include "evaluate/kernels/Tiles.h"
 #include "evaluate/work/ShareWork.h"
 
 #include <algorithm>
@@ -193,7 +193,8 @@ std::optional<DoubleMatrix> Multiply(const DoubleMatrix& a, const DoubleMatrix& 
         const auto worth = static_cast<unsigned>(std::sqrt(steps / kStartCost));
         threads = std::clamp(worth, 1u, UsableCores());
     }
-    const tiles::Tile tile = options.avx2 && HasAvx2() ? tiles::TileAvx2 : tiles::TileSse2;
+    const tiles::Tile tile =
+        options.avx2 && HasAvx2() ? tiles::MultiplyAddAvx2 : tiles::MultiplyAddSse2;
 
     // Each piece of work writes the +0.0 that its elements start from, so R is first written
     // by the threads that compute it.

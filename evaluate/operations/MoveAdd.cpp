@@ -1,5 +1,5 @@
 #include "evaluate/Messages.h"
-#include "evaluate/kernels/Elementwise.h"
+#include "evaluate/kernels/Sums.h"
 #include "evaluate/operations/cEvaluate.h"
 
 void cEvaluate::AddMatrix() {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,10 @@ enum class Kind {
     // The leading block of rows and columns is zero: the first steps exchange columns.
     ZeroLeadingBlock,
     NegativeZeros,
+    // Zeros of both signs beside a diagonal of 2s and 3s and a few small values: most steps
+    // subtract a product with a zero multiplier or a zero pivot-row element from a zero, whose
+    // sign each lane of every kernel must keep.
+    SignedZeros,
     // Zero columns side by side, across the edge of a block of panels and, for a small n, wider
     // than a block: the exchange looks past the block's columns.
     ZeroColumnRun,
@@ -97,6 +102,16 @@ DoubleMatrix Make(Kind kind, std::int32_t n, std::uint64_t seed) {
             for (std::int32_t j = 0; j < n; ++j)
                 a(i, j) = std::ldexp(a(i, j), 1023);
         break;
+    case Kind::SignedZeros:
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                const double x = a(i, j);
+                if (i == j)
+                    a(i, j) = 2.0 + i % 2;
+                else if (std::fabs(x) > 0.1)
+                    a(i, j) = std::signbit(x) ? -0.0 : 0.0;
+            }
+        break;
     case Kind::NegativeZeros:
         for (std::int32_t i = 0; i < n; ++i)
             for (std::int32_t j = 0; j < n; ++j)
@@ -109,8 +124,10 @@ DoubleMatrix Make(Kind kind, std::int32_t n, std::uint64_t seed) {
     return a;
 }
 
+// A double with its bits, so that -0.0 and +0.0 tell apart in a message.
 QByteArray Show(double x) {
-    return QByteArray::number(x, 'g', 17);
+    return QByteArray::number(x, 'g', 17) + " (0x" +
+           QByteArray::number(std::bit_cast<quint64>(x), 16) + ")";
 }
 
 // The same bits, or both NaN: which NaN an operation on NaNs gives is the compiler's choice
@@ -258,6 +275,11 @@ void LuTest::matchesPlainSteps_data() {
     add("uniform", Kind::Uniform, 300, 0, 8, true);
     add("uniform", Kind::Uniform, 300, 0, 8, false);
     add("wide range", Kind::WideRange, 397, 40, 0, true);
+    for (const bool avx2 : {true, false}) {
+        add("signed zeros", Kind::SignedZeros, 33, 8, 1, avx2);
+        add("signed zeros", Kind::SignedZeros, 61, 8, 3, avx2);
+        add("signed zeros", Kind::SignedZeros, 143, 0, 4, avx2);
+    }
 }
 
 void LuTest::matchesPlainSteps() {
@@ -293,6 +315,9 @@ void LuTest::matchesPlainSteps() {
         QCOMPARE(expected.rank, n - 2);
     if (kind == Kind::ZeroFirstColumn && n > 1)
         QCOMPARE(expected.columnSwaps[0], 1);
+    // Full rank, so that the inverse's kernels meet the zeros too.
+    if (kind == Kind::SignedZeros)
+        QCOMPARE(expected.rank, n);
 }
 
 void LuTest::smallCases_data() {

@@ -1,4 +1,4 @@
-#include "evaluate/kernels/Elementwise.h"
+#include "evaluate/kernels/Sums.h"
 
 #include <cassert>
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "evaluate/DoubleMatrix.h"
 
+// The sums in doubles: of two matrices element by element, and down a matrix's diagonal.
 namespace kernel {
 
 // The element-by-element sum of two matrices of the same size.

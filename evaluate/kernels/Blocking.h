@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-// What the blocked kernels share: room for their packed panels and strips, and the handling of
-// the tiles at the edges of a block.
+// What the blocked kernels share: room for their packed panels and strips, the count of blocks,
+// the tiles at the edges of a block and the prefetch of the next tile.
 namespace kernel {
 
 struct FreeDoubles {
