@@ -68,6 +68,7 @@ class GridExchangeTest : public QObject {
     Q_OBJECT
 private slots:
     void readsRowByRow();
+    void checkingReadOfHugeGridLooksNoFurther();
     void readsNumbers_data();
     void readsNumbers();
     void readStops_data();
@@ -109,6 +110,16 @@ void GridExchangeTest::readsRowByRow() {
         QCOMPARE(m->cols(), 3);
         QCOMPARE(*m, DoubleMatrix(2, 3, std::vector<double>{1, 2, 3, 4, 5, 6}));
     }
+}
+
+// A checking read of the largest grid stops at its first empty cell, having looked at no other.
+void GridExchangeTest::checkingReadOfHugeGridLooksNoFurther() {
+    RecordingGrid r(kMaxGridCount, kMaxGridCount);
+    r.SetTextMatrix(0, 0, "1");
+    RecordingMessages messages;
+    QVERIFY(!ReadGridMatrix(r, ReadForm::Checking, messages, {}).has_value());
+    QCOMPARE(r.asked, std::vector<Cell>({{0, 0}, {0, 1}}));
+    QCOMPARE(messages.shown, std::vector<RecordingMessages::Message>{kEmptyCellBox});
 }
 
 void GridExchangeTest::readsNumbers_data() {

@@ -28,26 +28,6 @@ namespace {
 
 using Cell = std::pair<std::int32_t, std::int32_t>;
 
-// Notes every cell whose text is asked for, one by one or handed to a row's visit, in the order
-// asked.
-class RecordingGrid : public MemoryGrid {
-public:
-    using MemoryGrid::MemoryGrid;
-    std::string TextMatrix(std::int32_t row, std::int32_t col) const override {
-        asked.emplace_back(row, col);
-        return MemoryGrid::TextMatrix(row, col);
-    }
-    bool VisitRowTexts(std::int32_t row, std::int32_t first, std::int32_t count,
-                       CellTextVisitor visit) const override {
-        return MemoryGrid::VisitRowTexts(row, first, count,
-                                         [&](std::int32_t col, std::string_view text) {
-                                             asked.emplace_back(row, col);
-                                             return visit(col, text);
-                                         });
-    }
-    mutable std::vector<Cell> asked;
-};
-
 // Every text by its cell: the plain store the grid's compact one must agree with.
 using TextMap = std::map<Cell, std::string>;
 
@@ -110,8 +90,6 @@ void Crop(TextMap& texts, std::int32_t rows, std::int32_t cols) {
         return entry.first.first >= rows || entry.first.second >= cols;
     });
 }
-
-const RecordingMessages::Message kEmptyCellBox = ErrorBox(msg::kNumericMatrix);
 
 } // namespace
 
@@ -482,14 +460,6 @@ void MemoryGridTest::hugeResizeStoresNoCells() {
     QCOMPARE(g.TextCellCount(), std::size_t{5});
     QCOMPARE(g.TextRows().size(), std::size_t{3});
     QCOMPARE(g.RowPos(kMaxGridCount), kMaxGridCount * 240);
-
-    // A checking read of the huge grid stops at its first empty cell, having looked at no other.
-    RecordingGrid r(kMaxGridCount, kMaxGridCount);
-    r.SetTextMatrix(0, 0, "1");
-    RecordingMessages messages;
-    QVERIFY(!ReadGridMatrix(r, ReadForm::Checking, messages, {}).has_value());
-    QCOMPARE(r.asked, std::vector<Cell>({{0, 0}, {0, 1}}));
-    QCOMPARE(messages.shown, std::vector<RecordingMessages::Message>{kEmptyCellBox});
 }
 
 void MemoryGridTest::gridBlockTakesTheTextsAsHeld() {
