@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text with A-Z in lower case, as names and keywords are compared.
 inline std::string Lower(std::string_view s) {
@@ -18,6 +19,23 @@ inline std::string Lower(std::string_view s) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// The runs of the line between blanks, in out, which is emptied first: a reader keeps one
+// vector for all its lines.
+inline void SplitAtBlanks(std::string_view line, std::vector<std::string_view>& out) {
+    out.clear();
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && IsBlank(line[i]))
+            ++i;
+        if (i == line.size())
+            return;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i]))
+            ++i;
+        out.push_back(line.substr(start, i - start));
+    }
 }
 
 // Where a number written with the given decimal mark has the mark that the locale's separator

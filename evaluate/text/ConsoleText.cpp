@@ -32,17 +32,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 std::vector<std::string_view> Tokens(std::string_view line) {
     std::vector<std::string_view> tokens;
-    std::size_t i = 0;
-    for (;;) {
-        while (i < line.size() && IsBlank(line[i]))
-            ++i;
-        if (i == line.size())
-            return tokens;
-        const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i]))
-            ++i;
-        tokens.push_back(line.substr(start, i - start));
-    }
+    SplitAtBlanks(line, tokens);
+    return tokens;
 }
 
 std::optional<std::int64_t> Count(std::string_view digits) {

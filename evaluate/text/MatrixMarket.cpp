@@ -80,21 +80,6 @@ private:
     std::int64_t number_ = 0;
 };
 
-void Tokens(std::string_view line, std::vector<std::string_view>& out) {
-    out.clear();
-    std::size_t i = 0;
-    for (;;) {
-        while (i < line.size() && IsBlank(line[i]))
-            ++i;
-        if (i == line.size())
-            return;
-        const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i]))
-            ++i;
-        out.push_back(line.substr(start, i - start));
-    }
-}
-
 std::optional<std::int64_t> WholeCount(std::string_view token) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
@@ -132,7 +117,7 @@ std::optional<Word> WordOf(std::string_view token, const Named<Word> (&names)[N]
 // The banner of a first line; nothing for another line.
 std::optional<MarketBanner> ReadBanner(std::string_view line) {
     std::vector<std::string_view> tokens;
-    Tokens(line, tokens);
+    SplitAtBlanks(line, tokens);
     if (tokens.size() != 5 || Lower(tokens[0]) != "%%matrixmarket" || Lower(tokens[1]) != "matrix")
         return std::nullopt;
     const auto format = WordOf(tokens[2], kFormats);
@@ -171,7 +156,7 @@ std::variant<MarketHeader, BlockRefusal> ReadHeader(LineReader& lines) {
         return BlockRefusal{msg::kFileNoCells};
     header.sizeLine = lines.number();
     std::vector<std::string_view> tokens;
-    Tokens(line, tokens);
+    SplitAtBlanks(line, tokens);
     std::optional<std::int64_t> size[3];
     const std::size_t wanted = header.coordinate() ? 3 : 2;
     if (tokens.size() != wanted)
@@ -243,7 +228,7 @@ std::variant<CellBlock, BlockRefusal> ReadCoordinate(LineReader& lines, const Ma
     std::string_view line;
     std::vector<std::string_view> tokens;
     while (lines.nextData(line)) {
-        Tokens(line, tokens);
+        SplitAtBlanks(line, tokens);
         const auto i = tokens.size() == perLine ? WholeCount(tokens[0]) : std::nullopt;
         const auto j = tokens.size() == perLine ? WholeCount(tokens[1]) : std::nullopt;
         if (!i || !j || *i < 1 || *i > rows || *j < 1 || *j > cols || (skew && *i == *j))
@@ -311,7 +296,7 @@ std::variant<CellBlock, BlockRefusal> ReadArray(LineReader& lines, const MarketH
     std::int64_t r = 0;
     std::int64_t c = 0;
     while (lines.nextData(line)) {
-        Tokens(line, tokens);
+        SplitAtBlanks(line, tokens);
         if (tokens.size() != 1)
             return LineRefusal(msg::kMarketEntry, lines.number());
         if (!IsNumericText(tokens[0], point))
